@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Quillbox needs to build, test and run.
+# Idempotent: packages already present are not touched, and nothing is printed
+# when everything is installed.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    g++ cmake ninja-build pkg-config
+    # Qt 6.4: Core, Gui, Widgets, DBus, Network (qt6-base-dev), Svg, platform plugins
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+    # strict JSON parsing of the library file
+    libsimdjson-dev
+    # benchmarks: Google Benchmark, and nlohmann-json as a comparison point
+    libbenchmark-dev nlohmann-json3-dev
+    # fault injection in the storage tests
+    strace
+    # fonts for offscreen rendering; Comfortaa is the rounded family
+    fonts-dejavu-core fonts-comfortaa fontconfig
+    # a real desktop for the shell and end-to-end tests
+    xvfb xauth trayer xdotool xclip x11-utils x11-apps imagemagick dbus dbus-x11
+    # validation of the installed desktop files
+    desktop-file-utils appstream
+)
+
+missing=()
+for pkg in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$pkg")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

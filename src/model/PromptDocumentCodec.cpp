@@ -1,0 +1,1 @@
+#include "PromptDocumentCodec.h"

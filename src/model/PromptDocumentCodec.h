@@ -1,0 +1,23 @@
+#pragma once
+
+#include "PromptSnippet.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+// The JSON form of a library document and of a backup.
+namespace PromptDocumentCodec {
+
+// Sorted keys, two-space indent, `"key" : value`, slash unescaped, non-ASCII as UTF-8, control characters
+// escaped, times as shortest round-trip doubles, ids in upper case. The same document always gives the
+// same bytes. Fails (nullopt) only when a text is not valid Unicode (a lone surrogate).
+std::optional<QByteArray> encode(const PromptDocument& document);
+
+// Strict: malformed JSON, invalid UTF-8, a lone surrogate escape, a missing key, a null, a wrong type,
+// an id that is not a UUID, an empty input or trailing garbage fail the whole document. Unknown keys
+// are ignored; an integer is accepted as a time. The schema version is not checked here.
+std::optional<PromptDocument> decode(QByteArrayView bytes);
+
+} // namespace PromptDocumentCodec
