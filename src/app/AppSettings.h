@@ -1,0 +1,60 @@
+#pragma once
+
+#include "AppearanceMode.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// The app's two user settings over QSettings (organisation and application "Quillbox"). Views that show the same key
+// share one instance, so a change made in one is seen by the others at once through the key's changed signal.
+class AppSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Key { appearanceMode, closeAfterCopy };
+
+    // The settings file of the logged-in user (~/.config/Quillbox/Quillbox.conf).
+    explicit AppSettings(QObject* parent = nullptr);
+    // An INI file at `filePath`; tests point this at a temporary folder.
+    explicit AppSettings(const QString& filePath, QObject* parent = nullptr);
+    ~AppSettings() override;
+
+    // The instance the whole app shares. Created on first use for the user's settings file and owned by the
+    // application object, unless one was handed over with setShared() before.
+    static AppSettings* shared();
+    // Makes `settings` the shared instance (not owned); nullptr goes back to the default on the next shared().
+    static void setShared(AppSettings* settings);
+
+    static QString keyName(Key key);
+    static QVariant defaultValue(Key key);
+
+    // A stored text that is not one of the raw values reads as system.
+    AppearanceMode appearanceMode() const;
+    void setAppearanceMode(AppearanceMode mode);
+
+    bool closeAfterCopy() const;
+    void setCloseAfterCopy(bool enabled);
+
+    // Result of the last write: every setter syncs to disk at once, and a failed sync shows up here (the value is
+    // still in effect for this run, it just did not reach the file).
+    QSettings::Status status() const { return m_status; }
+    QString fileName() const;
+
+Q_SIGNALS:
+    // Emitted only when the value in effect changes.
+    void appearanceModeChanged(AppearanceMode mode);
+    void closeAfterCopyChanged(bool enabled);
+    void statusChanged(QSettings::Status status);
+
+private:
+    QVariant value(Key key) const;
+    void write(Key key, const QVariant& value);
+
+    std::unique_ptr<QSettings> m_settings;
+    QSettings::Status m_status = QSettings::NoError;
+};

@@ -1,0 +1,51 @@
+#include "AppearanceMode.h"
+
+using namespace Qt::StringLiterals;
+
+QString rawValue(AppearanceMode mode)
+{
+    switch (mode) {
+    case AppearanceMode::light:
+        return u"light"_s;
+    case AppearanceMode::dark:
+        return u"dark"_s;
+    case AppearanceMode::system:
+        break;
+    }
+    return u"system"_s;
+}
+
+QString title(AppearanceMode mode)
+{
+    switch (mode) {
+    case AppearanceMode::light:
+        return u"Light"_s;
+    case AppearanceMode::dark:
+        return u"Dark"_s;
+    case AppearanceMode::system:
+        break;
+    }
+    return u"System"_s;
+}
+
+QString systemImage(AppearanceMode mode)
+{
+    switch (mode) {
+    case AppearanceMode::light:
+        return u"sun.max.fill"_s;
+    case AppearanceMode::dark:
+        return u"moon.fill"_s;
+    case AppearanceMode::system:
+        break;
+    }
+    return u"circle.lefthalf.filled"_s;
+}
+
+AppearanceMode appearanceModeFromRawValue(QStringView text)
+{
+    for (AppearanceMode mode : allCases()) {
+        if (text == rawValue(mode))
+            return mode;
+    }
+    return AppearanceMode::system;
+}
