@@ -31,8 +31,9 @@ public:
 
     // The complete text of the entry for `executablePath`.
     static QByteArray desktopEntry(const QString& executablePath);
-    // `argument` as it must appear in an Exec value: quoted when it holds a reserved character (with ", `, $ and \
-    // escaped inside the quotes), % doubled, and the string escaping of the file format applied on top.
+    // `argument` as it must appear in an Exec value: quoted when it holds a reserved character (with the quote,
+    // backtick, dollar and backslash escaped inside the quotes), % doubled, and the string escaping of the file
+    // format applied on top.
     static QString execValue(const QString& argument);
     // The inverse of execValue() for a whole Exec value: the unescaped arguments, field codes left as they are.
     static QStringList execArguments(const QString& value);

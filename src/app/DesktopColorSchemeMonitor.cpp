@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusAbstractInterface>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -90,6 +91,11 @@ std::optional<LanternColorScheme> DesktopColorSchemeMonitor::schemeFromPortalVal
 
 void DesktopColorSchemeMonitor::startRead(const QDBusConnection& bus)
 {
+    // Qt's D-Bus type table is filled on first use, and the signal relay looks QDBusVariant up in it without
+    // filling it; in a process that has not marshalled anything yet the relay is silently not set up (seen with
+    // Qt 6.4). Asking for the signature fills the table.
+    QDBusMetaType::typeToSignature(QMetaType::fromType<QDBusVariant>());
+
     m_portal = new DesktopSettingsPortal(bus, this);
     m_portal->setTimeout(readTimeoutMs);
     // Subscribe before reading, so a change that lands between the read and its reply is not lost.

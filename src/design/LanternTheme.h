@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPalette>
 
 class QWidget;
@@ -11,10 +12,33 @@ enum class LanternColorScheme { light, dark };
 // light or a dark palette, and every child inherits it (and gets a PaletteChange to repaint).
 namespace LanternTheme {
 
+// Dark when the palette's Window colour has a lightness below 128; a null widget counts as light.
 LanternColorScheme colorScheme(const QWidget* widget);
 LanternColorScheme colorSchemeOf(const QPalette& palette);
 
-// The window palettes the app uses for each scheme (text, window, base, highlight, separators).
+// The window palettes the app uses for each scheme (text, window, base, highlight, separators), with the
+// macOS system colours of that scheme. Active and Inactive are the same; Disabled dims text and selection.
 QPalette palette(LanternColorScheme scheme);
+
+// Semantic colours of the platform (macOS values), for screens that draw text and lines themselves.
+// The label colours are black or white with an alpha, so they read well on any surface below them.
+QColor primaryText(LanternColorScheme scheme);
+QColor secondaryText(LanternColorScheme scheme);
+QColor tertiaryText(LanternColorScheme scheme);
+QColor quaternaryText(LanternColorScheme scheme);
+QColor quaternaryFill(LanternColorScheme scheme);
+QColor separator(LanternColorScheme scheme);
+QColor red(LanternColorScheme scheme);
+QColor orange(LanternColorScheme scheme);
+QColor systemBlue(LanternColorScheme scheme);
+QColor windowBackground(LanternColorScheme scheme);
+QColor textBackground(LanternColorScheme scheme);
+
+// Blur materials do not exist on Linux desktops. The thin and ultra-thin materials are drawn as the window
+// colour at these opacities: what shows through is what a blur of the (mostly uniform) window would show.
+inline constexpr qreal thinMaterialOpacity = 0.72;
+inline constexpr qreal ultraThinMaterialOpacity = 0.55;
+QColor thinMaterial(LanternColorScheme scheme);
+QColor ultraThinMaterial(LanternColorScheme scheme);
 
 } // namespace LanternTheme

@@ -1,6 +1,7 @@
 #include "PromptDocumentCodec.h"
 
 #include <QChar>
+#include <QStringDecoder>
 #include <QStringView>
 #include <algorithm>
 #include <array>
@@ -237,9 +238,16 @@ bool readString(simdjson::dom::element value, QString& text)
     std::string_view utf8;
     if (value.get_string().get(utf8))
         return false;
-    // simdjson has already validated the input's UTF-8 and rejects lone surrogate escapes, so fromUtf8 never
-    // has to substitute anything here.
-    text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // simdjson has already validated the input's UTF-8 and rejects lone surrogate escapes, so the conversion
+    // never has to substitute anything here.
+    const QByteArrayView bytes(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (bytes.startsWith("\xEF\xBB\xBF")) [[unlikely]] {
+        // fromUtf8 drops a leading byte order mark, but here U+FEFF is part of the user's text.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text = decoder.decode(bytes);
+    } else {
+        text = QString::fromUtf8(bytes);
+    }
     return true;
 }
 

@@ -23,7 +23,8 @@ QList<Placeholder> placeholders(QStringView text);
 QStringList variables(QStringView text);
 
 // Replaces each placeholder whose name has a non-empty value; everything else stays as written.
-// Keys of `values` are matched as NFC text. Values are inserted literally, never scanned again.
+// Keys of `values` are matched as NFC text; of several keys spelling one name, the NFC spelling wins, then the
+// smallest key. Values are inserted literally, never scanned again.
 QString render(QStringView text, const QHash<QString, QString>& values);
 
 } // namespace PromptTemplate

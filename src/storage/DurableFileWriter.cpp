@@ -1,7 +1,6 @@
 #include "DurableFileWriter.h"
 
 #include <QRandomGenerator>
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -22,8 +21,7 @@ PromptRepositoryError lastError()
 
 // open, read and write may be interrupted by a signal before they did anything; the call is simply repeated.
 // Syncs are never repeated: after a failed sync the kernel may already have dropped the dirty pages.
-template <typename Call>
-auto repeatOnInterrupt(Call call)
+template <typename Call> auto repeatOnInterrupt(Call call)
 {
     decltype(call()) result;
     do {
@@ -37,7 +35,10 @@ auto repeatOnInterrupt(Call call)
 class ScopedDescriptor
 {
 public:
-    explicit ScopedDescriptor(int descriptor) : m_descriptor(descriptor) { }
+    explicit ScopedDescriptor(int descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
     ~ScopedDescriptor()
     {
         if (m_descriptor >= 0)
@@ -101,7 +102,8 @@ bool writeAll(int descriptor, QByteArrayView bytes)
 
 SaveResult syncFolderAt(const QByteArray& path)
 {
-    ScopedDescriptor folder(repeatOnInterrupt([&] { return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    ScopedDescriptor folder(
+        repeatOnInterrupt([&] { return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
     if (folder.get() < 0 || ::fsync(folder.get()) != 0)
         return lastError();
     return std::nullopt;

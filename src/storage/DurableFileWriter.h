@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-
 #include <sys/types.h>
 
 // An open folder into which files are written so that they survive a crash and a power cut: the bytes go to a

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -16,19 +17,27 @@ QString describe(QStringView text)
 {
     QString out = u"\""_s;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\n')
+        switch (c.unicode()) {
+        case u'\n':
             out += u"\\n"_s;
-        else if (u == u'\t')
+            break;
+        case u'\t':
             out += u"\\t"_s;
-        else if (u == u'\r')
+            break;
+        case u'\r':
             out += u"\\r"_s;
-        else if (u == u'"' || u == u'\\')
-            out += QChar(u'\\') + c;
-        else if (u >= 0x20 && u < 0x7F)
+            break;
+        case u'"':
+        case u'\\':
+            out += u'\\';
             out += c;
-        else
-            out += u"\\u%1"_s.arg(u, 4, 16, QChar(u'0'));
+            break;
+        default:
+            if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+                out += c;
+            else
+                out += u"\\u%1"_s.arg(c.unicode(), 4, 16, QChar(u'0'));
+        }
     }
     return out + u'"';
 }
@@ -259,10 +268,10 @@ void tst_PromptTemplate::render()
 // Random short texts over the characters that matter to the expression, checked against the expression itself.
 void tst_PromptTemplate::matchesBacktrackingReference()
 {
+    // Single characters (an emoji and a decomposed letter count as one), braces twice as likely as the rest.
     const QStringList alphabet {
-        u"{"_s,      u"{"_s,  u"}"_s,  u"}"_s,      u"{{"_s,      u"}}"_s,         u" "_s,
-        u"\t"_s,     u"\n"_s, u"\r"_s, u"\u000B"_s, u"\u0085"_s,  u"\u00A0"_s,     u"\u2028"_s,
-        u"\u3000"_s, u"a"_s,  u"b"_s,  u"\u00E9"_s, u"e\u0301"_s, u"\U0001F600"_s,
+        u"{"_s,      u"{"_s,      u"}"_s,      u"}"_s,      u" "_s, u"\t"_s, u"\n"_s,     u"\r"_s,      u"\u000B"_s,
+        u"\u0085"_s, u"\u00A0"_s, u"\u2028"_s, u"\u3000"_s, u"a"_s, u"b"_s,  u"\u00E9"_s, u"e\u0301"_s, u"\U0001F600"_s,
     };
     const QStringList valuePool { u"V"_s, u"{{a}}"_s, u"\U0001F642"_s, u"$0\\1"_s, u"}}"_s };
 
@@ -274,18 +283,33 @@ void tst_PromptTemplate::matchesBacktrackingReference()
 
     for (int i = 0; i < caseCount; ++i) {
         QString text;
+        // Up to 24 pieces, each a character or, one time in five, a few characters between "{{" and "}}", so
+        // that candidate placeholders are common rather than a rare accident.
         const int pieces = random.bounded(25);
-        for (int p = 0; p < pieces; ++p)
-            text += alphabet.at(random.bounded(alphabet.size()));
+        for (int p = 0; p < pieces; ++p) {
+            const bool skeleton = random.bounded(5) == 0;
+            const int inner = skeleton ? random.bounded(5) : 1;
+            if (skeleton)
+                text += u"{{"_s;
+            for (int c = 0; c < inner; ++c)
+                text += alphabet.at(random.bounded(alphabet.size()));
+            if (skeleton)
+                text += u"}}"_s;
+        }
 
         const QList<ReferenceMatch> matches = referenceMatches(text);
-        QStringList expectedSpans;
-        for (const ReferenceMatch& match : matches)
-            expectedSpans.append(spanText(match.start, match.length, match.name));
-        const QStringList spans = scannerSpans(text);
-        if (spans != expectedSpans)
-            QFAIL(qPrintable(
-                u"spans of %1: %2 instead of %3"_s.arg(describe(text), spans.join(u", "), expectedSpans.join(u", "))));
+        const QList<PromptTemplate::Placeholder> found = PromptTemplate::placeholders(text);
+        const bool sameSpans = std::equal(found.cbegin(), found.cend(), matches.cbegin(), matches.cend(),
+                                          [](const PromptTemplate::Placeholder& a, const ReferenceMatch& b) {
+                                              return a.start == b.start && a.length == b.length && a.name == b.name;
+                                          });
+        if (!sameSpans) {
+            QStringList expectedSpans;
+            for (const ReferenceMatch& match : matches)
+                expectedSpans.append(spanText(match.start, match.length, match.name));
+            QFAIL(qPrintable(u"spans of %1: %2 instead of %3"_s.arg(describe(text), scannerSpans(text).join(u", "),
+                                                                    expectedSpans.join(u", "))));
+        }
 
         const QStringList expectedNames = referenceVariables(matches);
         const QStringList names = PromptTemplate::variables(text);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Shows a file selected in the desktop's file manager.
+class FileManagerRevealer
+{
+public:
+    virtual ~FileManagerRevealer() = default;
+    virtual void reveal(const QString& filePath) = 0;
+};

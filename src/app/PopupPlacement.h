@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+// Where the popup window goes, as a pure function of the tray icon's geometry and the screens, so that every
+// panel layout can be checked without a desktop. All rectangles are in device-independent global coordinates.
+namespace PopupPlacement {
+
+struct Screen
+{
+    QRect geometry;
+    // The part of the screen not reserved by panels (struts); may equal `geometry` when no window manager
+    // publishes a work area.
+    QRect availableGeometry;
+};
+
+// Gap between the icon and the popup, and between the popup and the screen edge when the icon is unknown.
+inline constexpr int iconGap = 4;
+inline constexpr int fallbackMargin = 8;
+
+// The popup's frame: beside the screen edge the icon sits on (icon at the top: below it; at the bottom: above it;
+// on the left or right: beside it), centred on the icon along that edge and clamped into the available geometry
+// of the icon's screen. An empty `iconGeometry` (the tray does not report where the icon is) puts the popup at
+// the top right of the primary screen's available geometry.
+QRect popupGeometry(const QRect& iconGeometry, const QSize& popupSize, const QList<Screen>& screens,
+                    qsizetype primaryScreen = 0);
+
+// The same for the screens of the running application.
+QRect popupGeometry(const QRect& iconGeometry, const QSize& popupSize);
+
+} // namespace PopupPlacement

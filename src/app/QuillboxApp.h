@@ -1,0 +1,56 @@
+#pragma once
+
+#include "storage/PromptRepository.h"
+
+#include <QObject>
+
+#include <memory>
+
+class PopupWindow;
+class PromptStore;
+class QWidget;
+class TerminationSignals;
+class TrayController;
+
+// The application: owns the one PromptStore of the run, the window showing the root view, and the tray icon that
+// opens it. Every way the process ends (the quit command, SIGTERM/SIGINT, logout, the event loop ending) writes
+// unsaved changes first.
+class QuillboxApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `repository`: where the library lives; the default folder unless a test says otherwise.
+    explicit QuillboxApp(PromptRepository repository = PromptRepository(), QObject* parent = nullptr);
+    ~QuillboxApp() override;
+
+    // Takes over SIGTERM and SIGINT, builds the window (which creates the store and reads the library), and shows
+    // the tray icon; without a tray it shows the window instead.
+    void start();
+
+    // Created on first use, then the same instance until the process ends.
+    PromptStore& store();
+    // Built on first use, with the content from createContent().
+    PopupWindow& window();
+    TrayController* tray() const { return m_tray; }
+
+    // Next to the tray icon when there is one, otherwise as an ordinary window; a visible window is raised.
+    void showWindow();
+    // The tray icon's click: hides a visible window, shows a hidden one.
+    void toggleWindow();
+    // Writes unsaved changes, then ends the event loop.
+    void quit();
+
+    // What the window shows.
+    static QWidget* createContent(PromptStore& store, QWidget* parent);
+
+private:
+    void flushStore();
+
+    PromptRepository m_repository;
+    // Declared before the window: the content refers to the store, so the window must go first.
+    std::unique_ptr<PromptStore> m_store;
+    std::unique_ptr<PopupWindow> m_window;
+    TrayController* m_tray = nullptr;
+    TerminationSignals* m_terminationSignals = nullptr;
+};

@@ -1,0 +1,134 @@
+#include "SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QByteArrayView showMessage = "show\n";
+constexpr QByteArrayView acknowledgement = "ok\n";
+
+constexpr int connectAttemptMilliseconds = 500;
+constexpr int replyTimeoutMilliseconds = 5000;
+
+QString usableRuntimeDirectory()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && QFileInfo(runtime).isWritable())
+        return runtime;
+    return QDir::tempPath();
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& libraryDirectory, QString runtimeDirectory, QObject* parent)
+    : QObject(parent)
+    , m_runtimeDirectory(runtimeDirectory.isEmpty() ? usableRuntimeDirectory() : std::move(runtimeDirectory))
+    , m_key(instanceKey(libraryDirectory))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close();
+}
+
+QString SingleInstance::instanceKey(const QString& libraryDirectory)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(libraryDirectory).absoluteFilePath());
+    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return u"quillbox-%1-%2"_s.arg(::getuid()).arg(QString::fromLatin1(hash));
+}
+
+QString SingleInstance::lockFilePath() const
+{
+    return QDir(m_runtimeDirectory).filePath(m_key + u".lock"_s);
+}
+
+QString SingleInstance::serverPath() const
+{
+    return QDir(m_runtimeDirectory).filePath(m_key + u".socket"_s);
+}
+
+SingleInstance::Role SingleInstance::start()
+{
+    m_lock = std::make_unique<QLockFile>(lockFilePath());
+    // Staleness by age would let a second writer in beside a long-running owner; a lock is stale only when the
+    // process that wrote it is gone, which QLockFile checks by pid.
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError)
+            return handOver() ? Role::handedOver : Role::failed;
+        m_errorString = u"Quillbox cannot create its lock file %1."_s.arg(lockFilePath());
+        return Role::failed;
+    }
+
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the lock, so a socket file left here belongs to a process that has gone.
+    QLocalServer::removeServer(serverPath());
+    if (!m_server->listen(serverPath())) {
+        // Still the only writer; later launches just cannot reach us, and say so.
+        qWarning("Quillbox cannot listen on %s: %s", qUtf8Printable(serverPath()),
+                 qUtf8Printable(m_server->errorString()));
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::serveNextConnection);
+    return Role::primary;
+}
+
+bool SingleInstance::handOver()
+{
+    const QDeadlineTimer deadline(m_handOverTimeoutMilliseconds);
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(serverPath());
+        if (socket.waitForConnected(connectAttemptMilliseconds))
+            break;
+        if (deadline.hasExpired()) {
+            m_errorString = u"Quillbox is already running (lock %1) but cannot be reached at %2: %3"_s.arg(
+                lockFilePath(), serverPath(), socket.errorString());
+            return false;
+        }
+        QThread::msleep(100); // the owner may hold the lock but not be listening yet
+    }
+
+    socket.write(showMessage.data(), showMessage.size());
+    QByteArray reply;
+    while (!reply.contains('\n') && socket.waitForReadyRead(replyTimeoutMilliseconds))
+        reply += socket.readAll();
+    if (reply == acknowledgement)
+        return true;
+    m_errorString = u"Quillbox is already running (lock %1) but did not answer at %2."_s.arg(lockFilePath(),
+                                                                                          serverPath());
+    return false;
+}
+
+void SingleInstance::serveNextConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine())
+                return;
+            const QByteArray line = socket->readLine();
+            if (line == showMessage) {
+                Q_EMIT showRequested();
+                // Answered after the window is shown: the later launch exits once the hand-over is done.
+                socket->write(acknowledgement.data(), acknowledgement.size());
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+// Makes sure one process at a time works on a library folder. The first process takes a lock file and listens
+// on a local socket; a later launch for the same folder finds the lock held, asks the running process to show
+// its window and steps aside. Both names carry the user id and a hash of the library folder, so runs on other
+// folders (other XDG_DATA_HOME) do not see each other.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Role {
+        // This process holds the lock and serves later launches.
+        primary,
+        // A running process was found and has shown its window; this one should exit 0.
+        handedOver,
+        // Neither: the lock is held but its owner cannot be reached, or the lock cannot be created.
+        failed,
+    };
+
+    // `runtimeDirectory` empty: QStandardPaths::RuntimeLocation, or the temp folder when that is unusable.
+    explicit SingleInstance(const QString& libraryDirectory, QString runtimeDirectory = QString(),
+                            QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    Role start();
+    // How long a later launch keeps trying to reach the lock's owner, which may still be starting up.
+    void setHandOverTimeout(int milliseconds) { m_handOverTimeoutMilliseconds = milliseconds; }
+    // Why start() failed, for the user (printed on stderr by the entry point).
+    QString errorString() const { return m_errorString; }
+
+    QString lockFilePath() const;
+    QString serverPath() const;
+
+    static QString instanceKey(const QString& libraryDirectory);
+
+Q_SIGNALS:
+    // A later launch asked for the window (primary only).
+    void showRequested();
+
+private:
+    bool handOver();
+    void serveNextConnection();
+
+    QString m_runtimeDirectory;
+    QString m_key;
+    QString m_errorString;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+    int m_handOverTimeoutMilliseconds = 10000;
+};

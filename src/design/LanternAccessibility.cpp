@@ -1,0 +1,56 @@
+#include "LanternAccessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+constexpr char decorativeProperty[] = "_lantern_decorative";
+
+class DecorativeAccessible : public QAccessibleWidget
+{
+public:
+    explicit DecorativeAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+
+    QString text(QAccessible::Text) const override { return {}; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        state.focusable = false;
+        return state;
+    }
+};
+
+QAccessibleInterface* decorativeFactory(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType() && object->property(decorativeProperty).toBool()) {
+        return new DecorativeAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace LanternAccessibility {
+
+void markDecorative(QWidget* widget)
+{
+    static const bool installed = (QAccessible::installFactory(decorativeFactory), true);
+    Q_UNUSED(installed);
+    widget->setProperty(decorativeProperty, true);
+    widget->setFocusPolicy(Qt::NoFocus);
+}
+
+bool isDecorative(const QWidget* widget)
+{
+    return widget && widget->property(decorativeProperty).toBool();
+}
+
+} // namespace LanternAccessibility

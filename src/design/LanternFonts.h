@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFont>
+
+// Fonts at explicit sizes in logical pixels (the design's points). Qt fonts are sized in typographic points,
+// so every size goes through pointSize(): px * 72 / the primary screen's logical DPI (96 without a screen).
+// One rule for every font keeps fractional sizes such as 13.25 or 10.5 exact.
+namespace LanternFonts {
+
+qreal pointSize(qreal pixels);
+
+// The desktop's default family.
+QFont system(qreal pixels, QFont::Weight weight = QFont::Normal);
+// The rounded design: Comfortaa, shipped in the resources and registered on first use; the default
+// family if it cannot be loaded. Comfortaa has light, regular and bold faces; other weights snap to those.
+QFont rounded(qreal pixels, QFont::Weight weight = QFont::Normal);
+// The desktop's fixed-pitch family.
+QFont monospaced(qreal pixels, QFont::Weight weight = QFont::Normal);
+
+// The family name behind rounded(), or an empty string when it could not be loaded.
+QString roundedFamily();
+
+// The platform's named text styles, mapped to the macOS sizes and weights.
+QFont body();
+QFont headline();
+QFont subheadline();
+QFont callout();
+QFont caption();
+QFont footnote();
+
+} // namespace LanternFonts

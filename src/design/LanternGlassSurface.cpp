@@ -1,0 +1,53 @@
+#include "LanternGlassSurface.h"
+
+#include "LanternSurfaceEffect.h"
+#include "LanternSurfaces.h"
+
+#include <QEvent>
+#include <QPainter>
+
+LanternGlassSurface::LanternGlassSurface(QWidget* parent)
+    : QWidget(parent)
+    , m_effect(new LanternSurfaceEffect(this))
+{
+    setGraphicsEffect(m_effect);
+    restyle();
+}
+
+void LanternGlassSurface::setCornerRadius(qreal radius)
+{
+    if (qFuzzyCompare(m_cornerRadius, radius)) {
+        return;
+    }
+    m_cornerRadius = radius;
+    restyle();
+}
+
+LanternColorScheme LanternGlassSurface::colorScheme() const
+{
+    return LanternTheme::colorScheme(this);
+}
+
+void LanternGlassSurface::restyle()
+{
+    const LanternColorScheme scheme = colorScheme();
+    const qreal radius = m_cornerRadius;
+    m_effect->setForeground([scheme, radius](QPainter& painter, const QRectF& rect) {
+        LanternSurfaces::paintGlassSurfaceBorder(painter, rect, scheme, radius);
+    });
+    update();
+}
+
+void LanternGlassSurface::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    LanternSurfaces::paintGlassSurfaceBackground(painter, rect(), colorScheme(), m_cornerRadius);
+}
+
+void LanternGlassSurface::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        restyle();
+    }
+    QWidget::changeEvent(event);
+}

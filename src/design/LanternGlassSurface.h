@@ -1,0 +1,31 @@
+#pragma once
+
+#include "LanternTheme.h"
+
+#include <QWidget>
+
+class LanternSurfaceEffect;
+
+// A widget that puts its children on the glass surface: background behind them, border over them (the
+// border is drawn by a graphics effect, after the children). The glass surface casts no shadow.
+class LanternGlassSurface : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LanternGlassSurface(QWidget* parent = nullptr);
+
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
+    LanternColorScheme colorScheme() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restyle();
+
+    qreal m_cornerRadius = 12;
+    LanternSurfaceEffect* m_effect;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringList>
+#include <QStringView>
+
+class QPainter;
+class QRectF;
+
+// Icons are named by the system-symbol names of the design ("gearshape", "text.quote", ...). One table maps
+// each name to one SVG of the bundled Lucide set; the SVG's own colours are ignored and the icon is tinted
+// when drawn, so any colour (with its alpha) can be asked for.
+namespace LanternIcons {
+
+// Every symbol name the table knows, in table order.
+QStringList symbols();
+bool contains(QStringView symbol);
+// The resource path of a symbol's SVG, or an empty string for an unknown name.
+QString resourcePath(QStringView symbol);
+
+// The edge of the square box a symbol takes when set in a font of `fontPixels`. The icons keep a margin of
+// 1/12 of their box on every side, so their ink is about as tall as the font's size (as a symbol set in text is).
+qreal symbolSize(qreal fontPixels);
+
+// The symbol rendered into a square of `logicalSize` logical pixels at `devicePixelRatio`, tinted. Cached by
+// name, tint, size and ratio. Null for an unknown name.
+QPixmap pixmap(QStringView symbol, const QColor& tint, qreal logicalSize, qreal devicePixelRatio);
+// Draws the symbol tinted, in the largest square centred in `rect`, at the painter device's pixel ratio.
+void paint(QPainter& painter, const QRectF& rect, QStringView symbol, const QColor& tint);
+// A QIcon of the tinted symbol at the usual icon sizes, for Qt widgets that take icons.
+QIcon icon(QStringView symbol, const QColor& tint);
+
+// The tray glyph: "text.quote" as a dark, monochrome icon (the light-scheme form), 16 to 64 pixels.
+QIcon trayIcon();
+
+} // namespace LanternIcons

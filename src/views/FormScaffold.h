@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class FormLabel;
+class LanternIconButton;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+
+// The frame the form screens share, top to bottom with nothing between: a header bar (back button, a bold
+// one-line title that elides, a caption), a divider, a vertically scrolling content area, a divider, and a
+// 52 high action bar. The screen fills `content()` and `actionBar()`; the bars draw the chrome background.
+class FormScaffold : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int barPadding = 14;
+    static constexpr int actionBarHeight = 52;
+
+    explicit FormScaffold(QWidget* parent = nullptr);
+
+    LanternIconButton* backButton() const { return m_backButton; }
+    QLabel* heading() const { return m_heading; }
+    FormLabel* caption() const { return m_caption; }
+    QScrollArea* scrollArea() const { return m_scrollArea; }
+    // The scrolling area's widget; give it a layout. It is as wide as the visible area and never scrolls sideways.
+    QWidget* content() const { return m_content; }
+    QHBoxLayout* actionBar() const { return m_actionBar; }
+
+private:
+    LanternIconButton* m_backButton;
+    QLabel* m_heading;
+    FormLabel* m_caption;
+    QScrollArea* m_scrollArea;
+    QWidget* m_content;
+    QHBoxLayout* m_actionBar;
+};

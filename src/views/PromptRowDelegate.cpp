@@ -1,0 +1,412 @@
+#include "PromptRowDelegate.h"
+
+#include "PromptListModel.h"
+#include "design/LanternColors.h"
+#include "design/LanternFonts.h"
+#include "design/LanternIcons.h"
+#include "design/LanternShadows.h"
+#include "design/LanternSurfaces.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal horizontalMargin = 9;
+constexpr qreal columnSpacing = 8;
+constexpr QSizeF handleSize(24, 44);
+constexpr qreal handleCornerRadius = 7;
+constexpr qreal handleSymbolPixels = 13;
+constexpr qreal buttonSide = 28;
+constexpr qreal buttonSpacing = 2;
+constexpr qreal buttonSymbolPixels = 13;
+constexpr qreal labelSpacing = 5;
+constexpr qreal titleRowSpacing = 6;
+constexpr qreal badgeHorizontalPadding = 6;
+constexpr qreal badgeVerticalPadding = 2;
+constexpr qreal badgeIconSpacing = 3;
+constexpr qreal accentWidth = 2;
+constexpr qreal accentHeight = 42;
+constexpr int previewLineLimit = 2;
+// Plain buttons dim their label while pressed.
+constexpr qreal pressedOpacity = 0.7;
+// Room around the card for its own shadow when the row is drawn into an image (lifted rows).
+constexpr qreal liftPadding = 28;
+
+QColor withOpacity(const QColor& color, qreal opacity)
+{
+    return LanternColors::withOpacity(color, opacity);
+}
+
+qreal mix(qreal from, qreal to, qreal amount)
+{
+    return from + (to - from) * amount;
+}
+
+bool isDark(LanternColorScheme scheme)
+{
+    return scheme == LanternColorScheme::dark;
+}
+
+LanternSurfaces::CardStyle cardStyle(LanternColorScheme scheme, qreal elevation)
+{
+    if (isDark(scheme))
+        return {PromptRowDelegate::cornerRadius, LanternColors::indigo(), std::nullopt, elevation};
+    return {PromptRowDelegate::cornerRadius, LanternColors::promptGold(), 0.145, elevation};
+}
+
+QRectF centredSquare(const QRectF& rect, qreal side)
+{
+    return QRectF(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+}
+
+// Draws a symbol at `opacity` of its tint: the icon cache keeps one image per tint, and animated opacities
+// would otherwise render a new one every frame.
+void paintSymbol(QPainter& painter, const QRectF& rect, QStringView symbol, const QColor& tint, qreal opacity)
+{
+    if (opacity <= 0)
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    LanternIcons::paint(painter, rect, symbol, tint);
+    painter.restore();
+}
+
+} // namespace
+
+PromptRowDelegate::PromptRowDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_titleFont(LanternFonts::rounded(13.25, QFont::DemiBold))
+    , m_previewFont(LanternFonts::system(11.5))
+    , m_badgeFont(LanternFonts::system(10, QFont::DemiBold))
+{
+}
+
+QRectF PromptRowDelegate::handleRect(const QRectF& card)
+{
+    return QRectF(QPointF(card.left() + horizontalMargin, card.center().y() - handleSize.height() / 2), handleSize);
+}
+
+QRectF PromptRowDelegate::deleteRect(const QRectF& card)
+{
+    return QRectF(card.right() - horizontalMargin - buttonSide, card.center().y() - buttonSide / 2, buttonSide,
+                  buttonSide);
+}
+
+QRectF PromptRowDelegate::editRect(const QRectF& card)
+{
+    return deleteRect(card).translated(-(buttonSide + buttonSpacing), 0);
+}
+
+QRectF PromptRowDelegate::copyAreaRect(const QRectF& card)
+{
+    // The copy button fills the width between handle and buttons, over the card's whole height.
+    const qreal left = card.left() + horizontalMargin + handleSize.width() + columnSpacing;
+    const qreal right = editRect(card).left() - columnSpacing;
+    return QRectF(left, card.top(), std::max<qreal>(0, right - left), card.height());
+}
+
+PromptRowDelegate::Part PromptRowDelegate::partAt(const QRectF& card, const QPointF& point)
+{
+    if (!LanternSurfaces::roundedRect(card, cornerRadius).contains(point))
+        return Part::none;
+    if (handleRect(card).contains(point))
+        return Part::handle;
+    if (editRect(card).contains(point))
+        return Part::edit;
+    if (deleteRect(card).contains(point))
+        return Part::remove;
+    if (copyAreaRect(card).contains(point))
+        return Part::copyArea;
+    return Part::none;
+}
+
+QString PromptRowDelegate::toolTip(Part part, bool reorderingEnabled, int variableCount)
+{
+    switch (part) {
+    case Part::handle:
+        return reorderingEnabled ? u"Drag to reorder"_s : u"Clear search to reorder"_s;
+    case Part::copyArea:
+        return variableCount > 0 ? u"Fill variables and copy"_s : u"Copy prompt"_s;
+    case Part::edit:
+        return u"Edit"_s;
+    case Part::remove:
+        return u"Delete"_s;
+    case Part::none:
+        break;
+    }
+    return {};
+}
+
+QSize PromptRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return QSize(option.rect.width(), rowHeight);
+}
+
+void PromptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    RowState state;
+    state.hover = option.state.testFlag(QStyle::State_MouseOver) ? 1 : 0;
+    const QWidget* widget = option.widget;
+    const LanternColorScheme scheme = widget ? LanternTheme::colorScheme(widget)
+                                             : LanternTheme::colorSchemeOf(option.palette);
+    paintRow(*painter, QRectF(option.rect), index, state, scheme);
+}
+
+void PromptRowDelegate::paintRow(QPainter& painter, const QRectF& card, const QModelIndex& index,
+                                 const RowState& state, LanternColorScheme scheme) const
+{
+    const qreal lift = std::clamp<qreal>(state.lift, 0, 1);
+    const qreal scale = mix(mix(1, hoverScale, state.hover), liftedScale, lift);
+    const QPointF centre = card.center();
+
+    if (lift <= 0) {
+        painter.save();
+        if (scale != 1) {
+            painter.translate(centre);
+            painter.scale(scale, scale);
+            painter.translate(-centre);
+        }
+        paintCard(painter, card, index, state, scheme);
+        painter.restore();
+        return;
+    }
+
+    // A lifted row fades as one picture (card, text and buttons together), so it is drawn into an image first.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF padded = card.adjusted(-liftPadding, -liftPadding, liftPadding, liftPadding);
+    QPixmap image((padded.size() * ratio).toSize());
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter imagePainter(&image);
+        imagePainter.setRenderHint(QPainter::Antialiasing);
+        imagePainter.setRenderHint(QPainter::TextAntialiasing);
+        imagePainter.translate(-padded.topLeft());
+        paintCard(imagePainter, card, index, state, scheme);
+    }
+
+    painter.save();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+    painter.setOpacity(painter.opacity() * mix(1, liftedOpacity, lift));
+    const LanternShadow raised {withOpacity(LanternColors::azure(), 0.2 * lift), 12, QPointF(0, 6)};
+    LanternShadows::paintRoundedRectShadow(painter, card, cornerRadius, raised);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(padded.topLeft(), image);
+    painter.restore();
+}
+
+void PromptRowDelegate::paintCard(QPainter& painter, const QRectF& card, const QModelIndex& index,
+                                  const RowState& state, LanternColorScheme scheme) const
+{
+    const qreal hover = std::clamp<qreal>(state.hover, 0, 1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    // The card's shadow cross-fades between its resting and elevated forms: both stay cached, where an
+    // in-between elevation would blur a new shadow on every frame of the hover animation.
+    const qreal baseOpacity = painter.opacity();
+    if (hover < 1) {
+        painter.setOpacity(baseOpacity * (1 - hover));
+        LanternSurfaces::paintCardShadow(painter, card, scheme, cardStyle(scheme, 0));
+    }
+    if (hover > 0) {
+        painter.setOpacity(baseOpacity * hover);
+        LanternSurfaces::paintCardShadow(painter, card, scheme, cardStyle(scheme, 1));
+    }
+    painter.setOpacity(baseOpacity);
+    const LanternSurfaces::CardStyle style = cardStyle(scheme, hover);
+    LanternSurfaces::paintCardBackground(painter, card, scheme, style);
+
+    // Accent bar along the leading edge.
+    const QRectF accent(card.left() + 1, card.center().y() - accentHeight / 2, accentWidth, accentHeight);
+    QLinearGradient accentFill(accent.topLeft(), accent.bottomLeft());
+    accentFill.setColorAt(0, withOpacity(LanternColors::indigo(), 0.32));
+    accentFill.setColorAt(1, withOpacity(LanternColors::violet(), 0.16));
+    painter.setOpacity(baseOpacity * mix(0.34, 1, hover));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accentFill);
+    painter.drawRoundedRect(accent, accentWidth / 2, accentWidth / 2);
+    painter.setOpacity(baseOpacity);
+
+    paintHandle(painter, card, state, scheme);
+
+    painter.save();
+    if (state.pressedPart == Part::copyArea)
+        painter.setOpacity(baseOpacity * pressedOpacity);
+    paintLabel(painter, card, index, scheme);
+    painter.restore();
+
+    paintActions(painter, card, state, scheme);
+
+    LanternSurfaces::paintCardBorder(painter, card, scheme, style);
+    if (state.keyboardFocus) {
+        LanternSurfaces::strokeInside(painter, card, cornerRadius, 2,
+                                      withOpacity(LanternTheme::systemBlue(scheme), 0.6));
+    }
+    painter.restore();
+}
+
+void PromptRowDelegate::paintHandle(QPainter& painter, const QRectF& card, const RowState& state,
+                                    LanternColorScheme scheme) const
+{
+    const QRectF handle = handleRect(card);
+    const qreal hover = std::clamp<qreal>(state.hover, 0, 1);
+    const QColor fill = state.isDragging ? withOpacity(LanternColors::azure(), 0.12)
+                                         : withOpacity(LanternTheme::primaryText(scheme), 0.055 * hover);
+    if (fill.alpha() > 0)
+        painter.fillPath(LanternSurfaces::roundedRect(handle, handleCornerRadius), fill);
+
+    const QRectF symbol = centredSquare(handle, LanternIcons::symbolSize(handleSymbolPixels));
+    if (state.isDragging)
+        paintSymbol(painter, symbol, u"line.3.horizontal", LanternColors::azure(), 1);
+    else
+        paintSymbol(painter, symbol, u"line.3.horizontal", LanternTheme::secondaryText(scheme), mix(0.48, 0.82, hover));
+}
+
+QSizeF PromptRowDelegate::badgeSize(int count) const
+{
+    const QFontMetricsF metrics(m_badgeFont);
+    const qreal icon = LanternIcons::symbolSize(10);
+    const qreal width = badgeHorizontalPadding + icon + badgeIconSpacing
+        + metrics.horizontalAdvance(QString::number(count)) + badgeHorizontalPadding;
+    const qreal height = std::max(icon, metrics.height()) + 2 * badgeVerticalPadding;
+    return QSizeF(std::ceil(width), std::ceil(height));
+}
+
+qreal PromptRowDelegate::paintBadge(QPainter& painter, const QPointF& topLeft, qreal rowHeight, int count) const
+{
+    const QSizeF size = badgeSize(count);
+    const QRectF badge(QPointF(topLeft.x(), topLeft.y() + (rowHeight - size.height()) / 2), size);
+    const QColor violet = LanternColors::violet();
+    const qreal radius = size.height() / 2;
+    painter.fillPath(LanternSurfaces::roundedRect(badge, radius), withOpacity(violet, 0.11));
+    LanternSurfaces::strokeInside(painter, badge, radius, 0.6, withOpacity(violet, 0.2));
+
+    const qreal icon = LanternIcons::symbolSize(10);
+    const QRectF iconRect(badge.left() + badgeHorizontalPadding, badge.center().y() - icon / 2, icon, icon);
+    LanternIcons::paint(painter, iconRect, u"curlybraces", violet);
+    const QRectF textRect(iconRect.right() + badgeIconSpacing, badge.top(),
+                          badge.right() - badgeHorizontalPadding - iconRect.right() - badgeIconSpacing, badge.height());
+    painter.setFont(m_badgeFont);
+    painter.setPen(violet);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, QString::number(count));
+    return size.width();
+}
+
+void PromptRowDelegate::paintLabel(QPainter& painter, const QRectF& card, const QModelIndex& index,
+                                   LanternColorScheme scheme) const
+{
+    const QRectF area = copyAreaRect(card);
+    if (area.width() <= 0)
+        return;
+    const QString title = index.data(Qt::DisplayRole).toString();
+    const QString preview = index.data(PromptListModel::PreviewRole).toString();
+    const int variables = index.data(PromptListModel::VariableCountRole).toInt();
+
+    const QFontMetricsF titleMetrics(m_titleFont);
+    const QSizeF badge = variables > 0 ? badgeSize(variables) : QSizeF();
+    const qreal titleRowHeight = std::max(titleMetrics.height(), badge.height());
+
+    // Up to two lines of preview; the second ends in an ellipsis when the text goes on.
+    const QFontMetricsF previewMetrics(m_previewFont);
+    QTextLayout layout(preview, m_previewFont);
+    QTextOption wrapping(Qt::AlignLeft);
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrapping);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    while (lines.size() < previewLineLimit) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(area.width());
+        lines.append(line);
+    }
+    layout.endLayout();
+    const bool hasPreview = !preview.isEmpty();
+    const qreal previewHeight = hasPreview ? previewMetrics.lineSpacing() * static_cast<qreal>(lines.size()) : 0;
+    const qreal stackHeight = titleRowHeight + (hasPreview ? labelSpacing + previewHeight : 0);
+    const qreal top = card.center().y() - stackHeight / 2;
+
+    // Title on one line, cut with an ellipsis so the badge always fits beside it.
+    QString oneLine = title;
+    oneLine.replace(u'\n', u' ');
+    const qreal badgeRoom = variables > 0 ? badge.width() + titleRowSpacing : 0;
+    const qreal titleWidth = std::min(titleMetrics.horizontalAdvance(oneLine), std::max<qreal>(0, area.width() - badgeRoom));
+    const QString shownTitle = titleMetrics.elidedText(oneLine, Qt::ElideRight, titleWidth + 0.5);
+    painter.setFont(m_titleFont);
+    painter.setPen(LanternTheme::primaryText(scheme));
+    const QRectF titleRect(area.left(), top + (titleRowHeight - titleMetrics.height()) / 2, titleWidth + 1,
+                           titleMetrics.height());
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle);
+    if (variables > 0) {
+        const qreal shownWidth = shownTitle.isEmpty() ? 0 : titleMetrics.horizontalAdvance(shownTitle);
+        paintBadge(painter, QPointF(area.left() + shownWidth + (shownTitle.isEmpty() ? 0 : titleRowSpacing), top),
+                   titleRowHeight, variables);
+    }
+
+    if (!hasPreview)
+        return;
+    painter.setFont(m_previewFont);
+    painter.setPen(LanternTheme::secondaryText(scheme));
+    const qreal previewTop = top + titleRowHeight + labelSpacing;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QTextLine& line = lines.at(i);
+        const qreal y = previewTop + previewMetrics.lineSpacing() * static_cast<qreal>(i);
+        const bool last = i == lines.size() - 1;
+        const bool cut = last && line.textStart() + line.textLength() < preview.size();
+        if (!cut) {
+            line.draw(&painter, QPointF(area.left(), y - line.y()));
+            continue;
+        }
+        const QString rest = preview.mid(line.textStart());
+        painter.drawText(QRectF(area.left(), y, area.width(), previewMetrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         previewMetrics.elidedText(rest, Qt::ElideRight, area.width()));
+    }
+}
+
+void PromptRowDelegate::paintActions(QPainter& painter, const QRectF& card, const RowState& state,
+                                     LanternColorScheme scheme) const
+{
+    const qreal hover = std::clamp<qreal>(state.hover, 0, 1);
+    painter.save();
+    // Dimmed, never hidden: the buttons stay visible and clickable without hovering.
+    painter.setOpacity(painter.opacity() * mix(0.62, 1, hover));
+    const qreal symbolSide = LanternIcons::symbolSize(buttonSymbolPixels);
+
+    const QRectF edit = editRect(card);
+    painter.save();
+    if (state.pressedPart == Part::edit)
+        painter.setOpacity(painter.opacity() * pressedOpacity);
+    if (hover > 0)
+        painter.fillPath(LanternSurfaces::roundedRect(edit, buttonSide / 2),
+                         withOpacity(LanternTheme::primaryText(scheme), 0.045 * hover));
+    paintSymbol(painter, centredSquare(edit, symbolSide), u"pencil", LanternTheme::secondaryText(scheme), 1);
+    painter.restore();
+
+    const QRectF remove = deleteRect(card);
+    const QColor red = LanternTheme::red(scheme);
+    painter.save();
+    if (state.pressedPart == Part::remove)
+        painter.setOpacity(painter.opacity() * pressedOpacity);
+    if (hover > 0)
+        painter.fillPath(LanternSurfaces::roundedRect(remove, buttonSide / 2), withOpacity(red, 0.075 * hover));
+    paintSymbol(painter, centredSquare(remove, symbolSide), u"trash", red, mix(0.68, 0.88, hover));
+    painter.restore();
+
+    painter.restore();
+}

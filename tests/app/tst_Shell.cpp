@@ -1,0 +1,328 @@
+#include "app/PopupWindow.h"
+#include "app/QuillboxApp.h"
+#include "app/SingleInstance.h"
+#include "app/TrayController.h"
+#include "storage/PromptRepository.h"
+#include "store/PromptStore.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLockFile>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+class tst_Shell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void popupHidesWhenAnotherWindowIsActivated();
+    void popupStaysWhileItsOwnWindowIsOpen_data();
+    void popupStaysWhileItsOwnWindowIsOpen();
+    void ordinaryWindowStaysWhenDeactivated();
+
+    void withoutTrayTheWindowIsAnOrdinaryWindow();
+    void closingTheWindowKeepsTheAppRunning();
+    void endingTheAppWritesPendingChanges_data();
+    void endingTheAppWritesPendingChanges();
+
+    void laterLaunchHandsOverToTheRunningOne();
+    void otherLibraryFoldersDoNotMeet();
+    void lockOfAProcessThatHasGoneIsTakenOver();
+    void unreachableOwnerIsReported();
+
+private:
+    // Runs the application's event loop until it ends, or fails the test if it does not within a generous time.
+    static int runEventLoop();
+};
+
+namespace {
+
+// Stands for another application's window: not a child of the popup.
+struct ForeignWindow : QWidget
+{
+    ForeignWindow() { resize(200, 100); }
+    void bringToFront()
+    {
+        show();
+        activateWindow();
+    }
+};
+
+void popUp(PopupWindow& popup)
+{
+    popup.setContent(new QLabel(u"content"_s));
+    popup.popUp(QRect(100, 100, PopupWindow::defaultWidth, PopupWindow::defaultHeight));
+}
+
+} // namespace
+
+void tst_Shell::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+int tst_Shell::runEventLoop()
+{
+    // A safety net only: the loop normally ends within milliseconds.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(30000);
+    return QCoreApplication::exec();
+}
+
+void tst_Shell::popupHidesWhenAnotherWindowIsActivated()
+{
+    PopupWindow popup;
+    QSignalSpy hidden(&popup, &PopupWindow::hidden);
+    popUp(popup);
+    QVERIFY(popup.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QTRY_VERIFY(popup.isActiveWindow());
+
+    ForeignWindow other;
+    other.bringToFront();
+
+    QTRY_VERIFY(!popup.isVisible());
+    QCOMPARE(hidden.count(), 1);
+}
+
+void tst_Shell::popupStaysWhileItsOwnWindowIsOpen_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("modal dialog") << true;
+    QTest::newRow("non-modal child window") << false;
+}
+
+void tst_Shell::popupStaysWhileItsOwnWindowIsOpen()
+{
+    QFETCH(bool, modal);
+
+    PopupWindow popup;
+    popUp(popup);
+    QTRY_VERIFY(popup.isActiveWindow());
+
+    QDialog dialog(&popup);
+    dialog.setModal(modal);
+    dialog.show();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    QTRY_VERIFY(!popup.isActivationCheckPending());
+    QVERIFY(popup.isVisible());
+
+    // Another application comes to the front while our dialog is open: the dialog must not be left alone.
+    ForeignWindow other;
+    other.bringToFront();
+    QTRY_VERIFY(other.isActiveWindow());
+    QTRY_VERIFY(!popup.isActivationCheckPending());
+    QVERIFY(popup.isVisible());
+
+    // With the dialog gone and another application in front, the popup goes too.
+    dialog.close();
+    QTRY_VERIFY(!popup.isVisible());
+}
+
+void tst_Shell::ordinaryWindowStaysWhenDeactivated()
+{
+    PopupWindow window;
+    window.setContent(new QLabel(u"content"_s));
+    window.showAsWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    ForeignWindow other;
+    other.bringToFront();
+    QTRY_VERIFY(other.isActiveWindow());
+    QTRY_VERIFY(!window.isActivationCheckPending());
+    QVERIFY(window.isVisible());
+}
+
+void tst_Shell::withoutTrayTheWindowIsAnOrdinaryWindow()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        QSKIP("this platform has a system tray");
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    QuillboxApp app { PromptRepository(library.path()) };
+    app.start();
+
+    PopupWindow& window = app.window();
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.presentation(), PopupWindow::Presentation::window);
+    QCOMPARE(window.windowType(), Qt::Window);
+    QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window.windowTitle(), u"Quillbox"_s);
+    QCOMPARE(window.size(), QSize(460, 640));
+    QVERIFY(!app.tray()->icon()->isVisible());
+    // Building the window created the store, which wrote the built-in library.
+    QCOMPARE(app.store().prompts().size(), PromptStore::defaultPrompts().size());
+    QVERIFY(QFile::exists(PromptRepository(library.path()).filePath()));
+}
+
+void tst_Shell::closingTheWindowKeepsTheAppRunning()
+{
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    // Qt's default; the app must turn it off.
+    QApplication::setQuitOnLastWindowClosed(true);
+    QuillboxApp app { PromptRepository(library.path()) };
+    app.start();
+    QVERIFY(app.window().isVisible());
+
+    bool runningAfterClose = false;
+    QTimer::singleShot(0, &app, [&] {
+        QVERIFY(app.window().close());
+        // Queued behind anything closing the last window would post to end the loop.
+        QTimer::singleShot(0, &app, [&] {
+            runningAfterClose = true;
+            QCoreApplication::exit(0);
+        });
+    });
+    QCOMPARE(runEventLoop(), 0);
+    QVERIFY(runningAfterClose);
+    QVERIFY(!app.window().isVisible());
+
+    // Launched again, the app shows the same window.
+    app.showWindow();
+    QVERIFY(app.window().isVisible());
+}
+
+void tst_Shell::endingTheAppWritesPendingChanges_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("SIGTERM") << u"SIGTERM"_s;
+    QTest::newRow("SIGINT") << u"SIGINT"_s;
+    QTest::newRow("Quit Quillbox in the tray menu") << u"menu"_s;
+    QTest::newRow("event loop ended by someone else") << u"exit"_s;
+}
+
+void tst_Shell::endingTheAppWritesPendingChanges()
+{
+    QFETCH(QString, how);
+
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const PromptRepository repository(library.path());
+    QuillboxApp app { repository };
+    app.start();
+
+    // Inside the save delay: nothing would reach the disk on its own before the app ends.
+    const QUuid id = app.store().add(u"Pending"_s, u"written on the way out"_s);
+    QVERIFY(app.store().isDirty());
+
+    QTimer::singleShot(0, &app, [&] {
+        if (how == u"SIGTERM")
+            std::raise(SIGTERM);
+        else if (how == u"SIGINT")
+            std::raise(SIGINT);
+        else if (how == u"exit")
+            QCoreApplication::exit(0);
+        else {
+            const QList<QAction*> actions = app.tray()->icon()->contextMenu()->actions();
+            const auto quit = std::find_if(actions.cbegin(), actions.cend(),
+                                           [](QAction* action) { return action->text() == u"Quit Quillbox"; });
+            QVERIFY(quit != actions.cend());
+            (*quit)->trigger();
+        }
+    });
+    QCOMPARE(runEventLoop(), 0);
+
+    QVERIFY(!app.store().isDirty());
+    const auto document = repository.loadDocument(repository.filePath());
+    QVERIFY(document.hasValue());
+    const QList<PromptSnippet>& prompts = document.value().prompts;
+    QVERIFY(std::any_of(prompts.cbegin(), prompts.cend(), [&](const PromptSnippet& prompt) {
+        return prompt.id == id && prompt.title == u"Pending";
+    }));
+}
+
+void tst_Shell::laterLaunchHandsOverToTheRunningOne()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString library = runtime.filePath(u"library"_s);
+
+    SingleInstance running(library, runtime.path());
+    QCOMPARE(running.start(), SingleInstance::Role::primary);
+    QSignalSpy showRequested(&running, &SingleInstance::showRequested);
+
+    // The later launch blocks while it waits for the answer, which needs this thread's event loop.
+    SingleInstance::Role laterRole = SingleInstance::Role::primary;
+    std::atomic<bool> done = false;
+    std::thread later([&] {
+        SingleInstance instance(library, runtime.path());
+        laterRole = instance.start();
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    later.join();
+
+    QCOMPARE(laterRole, SingleInstance::Role::handedOver);
+    QCOMPARE(showRequested.count(), 1);
+}
+
+void tst_Shell::otherLibraryFoldersDoNotMeet()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    SingleInstance first(runtime.filePath(u"one"_s), runtime.path());
+    SingleInstance second(runtime.filePath(u"two"_s), runtime.path());
+    QCOMPARE(first.start(), SingleInstance::Role::primary);
+    QCOMPARE(second.start(), SingleInstance::Role::primary);
+    QVERIFY(first.lockFilePath() != second.lockFilePath());
+    QVERIFY(first.serverPath() != second.serverPath());
+}
+
+void tst_Shell::lockOfAProcessThatHasGoneIsTakenOver()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString library = runtime.filePath(u"library"_s);
+    SingleInstance instance(library, runtime.path());
+
+    // A lock file written by a process that has ended (a crash leaves exactly this behind).
+    QProcess gone;
+    gone.start(u"true"_s, {});
+    QVERIFY(gone.waitForStarted(30000));
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished(30000));
+    QFile lock(instance.lockFilePath());
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(pid) + "\nquillbox\n\n");
+    lock.close();
+
+    QCOMPARE(instance.start(), SingleInstance::Role::primary);
+}
+
+void tst_Shell::unreachableOwnerIsReported()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString library = runtime.filePath(u"library"_s);
+    SingleInstance instance(library, runtime.path());
+    instance.setHandOverTimeout(500);
+
+    // Held by a live process (this one) that does not listen.
+    QLockFile held(instance.lockFilePath());
+    QVERIFY(held.tryLock(0));
+
+    QCOMPARE(instance.start(), SingleInstance::Role::failed);
+    QVERIFY(instance.errorString().contains(u"already running"));
+    QVERIFY(QFile::exists(instance.lockFilePath()));
+}
+
+QTEST_MAIN(tst_Shell)
+#include "tst_Shell.moc"

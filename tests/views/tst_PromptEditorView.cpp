@@ -1,0 +1,350 @@
+#include "design/LanternTheme.h"
+#include "views/FormLabel.h"
+#include "views/PromptEditorView.h"
+#include "views/VariableChips.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Saved
+{
+    QString title;
+    QString body;
+};
+
+// One editor on screen as the window's content, with its callbacks recorded.
+struct Editor
+{
+    int cancels = 0;
+    QList<Saved> saves;
+    std::unique_ptr<PromptEditorView> view;
+
+    explicit Editor(std::optional<PromptSnippet> prompt = std::nullopt)
+    {
+        view = std::make_unique<PromptEditorView>(
+            std::move(prompt), [this] { ++cancels; },
+            [this](const QString& title, const QString& body) { saves.append({title, body}); });
+        view->setPalette(LanternTheme::palette(LanternColorScheme::light));
+        view->resize(460, 640);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+    }
+
+    bool isActive() const { return QTest::qWaitForWindowActive(view.get()); }
+
+    QLineEdit* titleField() const { return view->findChild<QLineEdit*>(u"titleField"_s); }
+    QPlainTextEdit* bodyEditor() const { return view->findChild<QPlainTextEdit*>(u"bodyEditor"_s); }
+    QAbstractButton* button(const QString& name) const { return view->findChild<QAbstractButton*>(name); }
+    QString labelText(const QString& name) const
+    {
+        const auto* label = view->findChild<FormLabel*>(name);
+        return label ? label->text() : u"<missing>"_s;
+    }
+    bool isShown(const QString& name) const
+    {
+        const auto* widget = view->findChild<QWidget*>(name);
+        return widget && widget->isVisible();
+    }
+    QStringList chipTexts() const
+    {
+        QStringList texts;
+        for (const QLabel* chip : view->findChild<VariableChips*>(u"detectedVariableChips"_s)->chips()) {
+            texts.append(chip->text());
+        }
+        return texts;
+    }
+};
+
+// Text arrives the way an input method or the emoji picker delivers it: one committed string. Line breaks
+// are Return presses.
+void type(QWidget* widget, const QString& text)
+{
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            QTest::keyClick(widget, Qt::Key_Return);
+        }
+        if (!lines.at(i).isEmpty()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(lines.at(i));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
+}
+
+void selectAllAndDelete(QWidget* widget)
+{
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_Delete);
+}
+
+} // namespace
+
+class PromptEditorViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void newPromptStartsEmptyWithNameFocused();
+    void editingShowsThePromptWithContentFocused();
+    void saveFollowsTheTrimmingRule_data();
+    void saveFollowsTheTrimmingRule();
+    void saveButtonHandsBackTheTexts();
+    void characterCountCountsWhatTheUserSees_data();
+    void characterCountCountsWhatTheUserSees();
+    void detectedVariablesFollowTheContent();
+    void leavingNeverSaves_data();
+    void leavingNeverSaves();
+    void tabMovesThroughTheFormWithoutTypingTabs();
+    void followsTheColorScheme();
+};
+
+void PromptEditorViewTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void PromptEditorViewTest::newPromptStartsEmptyWithNameFocused()
+{
+    Editor editor;
+    QVERIFY(editor.isActive());
+    QCOMPARE(editor.view->findChild<QLabel*>(u"headingLabel"_s)->text(), u"New Prompt"_s);
+    QCOMPARE(editor.titleField()->text(), QString());
+    QCOMPARE(editor.bodyEditor()->toPlainText(), QString());
+    QCOMPARE(editor.titleField()->placeholderText(), u"For example: Review current changes"_s);
+    QVERIFY(!editor.button(u"saveButton"_s)->isEnabled());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.titleField());
+    // Typing goes straight into the name.
+    QTest::keyClicks(QApplication::focusWidget(), u"Plan"_s);
+    QCOMPARE(editor.titleField()->text(), u"Plan"_s);
+}
+
+void PromptEditorViewTest::editingShowsThePromptWithContentFocused()
+{
+    const PromptSnippet prompt = PromptSnippet::make(u"Explain this code"_s, u"Explain {{file}}\nwith care."_s);
+    Editor editor(prompt);
+    QVERIFY(editor.isActive());
+    QCOMPARE(editor.view->findChild<QLabel*>(u"headingLabel"_s)->text(), u"Edit Prompt"_s);
+    QCOMPARE(editor.titleField()->text(), prompt.title);
+    QCOMPARE(editor.view->bodyText(), prompt.body);
+    QVERIFY(editor.button(u"saveButton"_s)->isEnabled());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.bodyEditor());
+    QCOMPARE(editor.chipTexts(), QStringList {u"{{file}}"_s});
+
+    // Saving untouched hands back exactly what was loaded.
+    QTest::keyClick(editor.bodyEditor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(editor.saves.size(), 1);
+    QCOMPARE(editor.saves.constFirst().title, prompt.title);
+    QCOMPARE(editor.saves.constFirst().body, prompt.body);
+}
+
+void PromptEditorViewTest::saveFollowsTheTrimmingRule_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("canSave");
+
+    QTest::newRow("nothing entered") << QString() << QString() << false;
+    QTest::newRow("spaces-only name") << u"    "_s << u"Review the diff"_s << false;
+    QTest::newRow("line-breaks-only content") << u"Review"_s << u"\n\n\n"_s << false;
+    QTest::newRow("tab, no-break and ideographic spaces only") << u"\t\u00A0\u3000"_s << u"Body"_s << false;
+    QTest::newRow("content without a name") << QString() << u"Body"_s << false;
+    QTest::newRow("surrounding spaces are kept") << u"  Review  "_s << u"\n  Look at {{file}}  \n"_s << true;
+    QTest::newRow("inner no-break space is kept") << u"A\u00A0B"_s << u"x"_s << true;
+}
+
+void PromptEditorViewTest::saveFollowsTheTrimmingRule()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+    QFETCH(bool, canSave);
+
+    Editor editor;
+    QVERIFY(editor.isActive());
+    type(editor.titleField(), title);
+    type(editor.bodyEditor(), body);
+    QCOMPARE(editor.view->title(), title);
+    QCOMPARE(editor.view->bodyText(), body);
+    QCOMPARE(editor.button(u"saveButton"_s)->isEnabled(), canSave);
+
+    QTest::keyClick(editor.bodyEditor(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(editor.titleField(), Qt::Key_S, Qt::ControlModifier);
+    if (!canSave) {
+        QVERIFY(editor.saves.isEmpty());
+        return;
+    }
+    // Once per press, with both texts exactly as typed.
+    QCOMPARE(editor.saves.size(), 2);
+    for (const Saved& saved : std::as_const(editor.saves)) {
+        QCOMPARE(saved.title, title);
+        QCOMPARE(saved.body, body);
+    }
+    QCOMPARE(editor.cancels, 0);
+}
+
+void PromptEditorViewTest::saveButtonHandsBackTheTexts()
+{
+    Editor editor;
+    QVERIFY(editor.isActive());
+    QAbstractButton* save = editor.button(u"saveButton"_s);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(editor.saves.isEmpty());
+
+    type(editor.titleField(), u" Commit message"_s);
+    type(editor.bodyEditor(), u"Draft a commit message.\n"_s);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(editor.saves.size(), 1);
+    QCOMPARE(editor.saves.constFirst().title, u" Commit message"_s);
+    QCOMPARE(editor.saves.constFirst().body, u"Draft a commit message.\n"_s);
+
+    // Emptying the name takes Save away again.
+    selectAllAndDelete(editor.titleField());
+    QVERIFY(!save->isEnabled());
+}
+
+void PromptEditorViewTest::characterCountCountsWhatTheUserSees_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("empty") << QString() << u"0 characters"_s;
+    QTest::newRow("one character has no singular") << u"a"_s << u"1 characters"_s;
+    QTest::newRow("white space and line breaks count") << u" a b\n\nc "_s << u"9 characters"_s;
+    QTest::newRow("a tab counts") << u"a\tb"_s << u"3 characters"_s;
+    QTest::newRow("emoji with a skin tone is one") << u"\U0001F44D\U0001F3FD"_s << u"1 characters"_s;
+    QTest::newRow("flag is one") << u"\U0001F1EB\U0001F1F7"_s << u"1 characters"_s;
+    QTest::newRow("two flags are two") << u"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"_s << u"2 characters"_s;
+    QTest::newRow("family sequence is one") << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s << u"1 characters"_s;
+    QTest::newRow("e with a combining accent is one") << u"e\u0301"_s << u"1 characters"_s;
+    QTest::newRow("mixed") << u"Caf\u0065\u0301 \U0001F44D\U0001F3FD!"_s << u"7 characters"_s;
+}
+
+void PromptEditorViewTest::characterCountCountsWhatTheUserSees()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, shown);
+
+    Editor editor;
+    QVERIFY(editor.isActive());
+    type(editor.bodyEditor(), body);
+    QCOMPARE(editor.view->bodyText(), body);
+    QCOMPARE(editor.labelText(u"characterCountLabel"_s), shown);
+}
+
+void PromptEditorViewTest::detectedVariablesFollowTheContent()
+{
+    Editor editor;
+    QVERIFY(editor.isActive());
+    QPlainTextEdit* body = editor.bodyEditor();
+    QCOMPARE(editor.labelText(u"variableCountLabel"_s), u"0"_s);
+    QVERIFY(editor.isShown(u"variablesHint"_s));
+    QCOMPARE(editor.labelText(u"variablesHint"_s),
+             u"Type {{variable_name}} in the content. Quillbox will ask for its value before copying."_s);
+    QVERIFY(!editor.isShown(u"detectedVariableChips"_s));
+
+    // An unfinished placeholder is not a variable yet; the closing braces make it one at once.
+    QTest::keyClicks(body, u"Review {{file}"_s);
+    QCOMPARE(editor.labelText(u"variableCountLabel"_s), u"0"_s);
+    QTest::keyClicks(body, u"}"_s);
+    QCOMPARE(editor.labelText(u"variableCountLabel"_s), u"1"_s);
+    QVERIFY(editor.isShown(u"detectedVariableChips"_s));
+    QVERIFY(!editor.isShown(u"variablesHint"_s));
+    QCOMPARE(editor.chipTexts(), QStringList {u"{{file}}"_s});
+
+    // First appearance fixes the order; a repeated name is listed once.
+    QTest::keyClicks(body, u" for {{ test command }} then {{file}} and {{Focus}}"_s);
+    QCOMPARE(editor.labelText(u"variableCountLabel"_s), u"3"_s);
+    QCOMPARE(editor.chipTexts(), (QStringList {u"{{file}}"_s, u"{{test command}}"_s, u"{{Focus}}"_s}));
+
+    selectAllAndDelete(body);
+    QCOMPARE(editor.labelText(u"variableCountLabel"_s), u"0"_s);
+    QVERIFY(editor.isShown(u"variablesHint"_s));
+    QVERIFY(!editor.isShown(u"detectedVariableChips"_s));
+}
+
+void PromptEditorViewTest::leavingNeverSaves_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape in the name") << u"escape-title"_s;
+    QTest::newRow("Escape in the content") << u"escape-body"_s;
+    QTest::newRow("Escape on a button") << u"escape-button"_s;
+    QTest::newRow("back button") << u"back"_s;
+    QTest::newRow("Cancel") << u"cancel"_s;
+}
+
+void PromptEditorViewTest::leavingNeverSaves()
+{
+    QFETCH(QString, way);
+
+    Editor editor(PromptSnippet::make(u"Plan"_s, u"Plan {{feature}}"_s));
+    QVERIFY(editor.isActive());
+    type(editor.titleField(), u" changed"_s);
+    QVERIFY(editor.button(u"saveButton"_s)->isEnabled());
+
+    if (way == u"escape-title"_s) {
+        QTest::keyClick(editor.titleField(), Qt::Key_Escape);
+    } else if (way == u"escape-body"_s) {
+        editor.bodyEditor()->setFocus();
+        QTest::keyClick(editor.bodyEditor(), Qt::Key_Escape);
+    } else if (way == u"escape-button"_s) {
+        editor.button(u"cancelButton"_s)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editor.button(u"cancelButton"_s), Qt::Key_Escape);
+    } else if (way == u"back"_s) {
+        QTest::mouseClick(editor.button(u"backButton"_s), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(editor.button(u"cancelButton"_s), Qt::LeftButton);
+    }
+    QCOMPARE(editor.cancels, 1);
+    QVERIFY(editor.saves.isEmpty());
+}
+
+void PromptEditorViewTest::tabMovesThroughTheFormWithoutTypingTabs()
+{
+    Editor editor;
+    QVERIFY(editor.isActive());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.titleField());
+    QTest::keyClicks(editor.titleField(), u"Name"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), editor.bodyEditor());
+    QTest::keyClicks(editor.bodyEditor(), u"Body"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != editor.bodyEditor());
+    QCOMPARE(editor.view->bodyText(), u"Body"_s);
+    // The keyboard reaches the action bar: Cancel first, then Save, which Space presses.
+    QCOMPARE(QApplication::focusWidget(), editor.button(u"cancelButton"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), editor.button(u"saveButton"_s));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(editor.saves.size(), 1);
+}
+
+void PromptEditorViewTest::followsTheColorScheme()
+{
+    Editor editor;
+    QVERIFY(editor.isActive());
+    const auto* count = editor.view->findChild<FormLabel*>(u"characterCountLabel"_s);
+    QCOMPARE(count->label()->palette().color(QPalette::WindowText),
+             LanternTheme::tertiaryText(LanternColorScheme::light));
+    editor.view->setPalette(LanternTheme::palette(LanternColorScheme::dark));
+    QCOMPARE(count->label()->palette().color(QPalette::WindowText),
+             LanternTheme::tertiaryText(LanternColorScheme::dark));
+    // Everything else still follows the window: the name field's text is the dark scheme's.
+    QCOMPARE(editor.titleField()->palette().color(QPalette::Text), LanternTheme::primaryText(LanternColorScheme::dark));
+}
+
+QTEST_MAIN(PromptEditorViewTest)
+#include "tst_PromptEditorView.moc"
