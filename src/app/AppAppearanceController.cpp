@@ -34,7 +34,8 @@ void followDesktop(LanternColorScheme scheme)
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
-        if (window->property(modeProperty).isValid() && AppAppearanceController::appliedMode(window) == AppearanceMode::system)
+        if (window->property(modeProperty).isValid()
+            && AppAppearanceController::appliedMode(window) == AppearanceMode::system)
             setSchemeOn(window, scheme);
     }
 }

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
-
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -47,8 +46,8 @@ QPointer<AppSettings>& sharedInstance()
 
 AppSettings::AppSettings(QObject* parent)
     : QObject(parent)
-    , m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quillbox"_s,
-                                             u"Quillbox"_s))
+    , m_settings(
+          std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quillbox"_s, u"Quillbox"_s))
 {
 }
 

@@ -6,7 +6,6 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 
 // The app's two user settings over QSettings (organisation and application "Quillbox"). Views that show the same key
@@ -16,7 +15,11 @@ class AppSettings : public QObject
     Q_OBJECT
 
 public:
-    enum class Key { appearanceMode, closeAfterCopy };
+    enum class Key
+    {
+        appearanceMode,
+        closeAfterCopy
+    };
 
     // The settings file of the logged-in user (~/.config/Quillbox/Quillbox.conf).
     explicit AppSettings(QObject* parent = nullptr);

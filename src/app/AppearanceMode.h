@@ -2,12 +2,16 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <array>
 
 // How the window looks: following the desktop's light or dark preference, or forced either way. The raw value is
 // the text kept in the settings under "appearanceMode".
-enum class AppearanceMode { system, light, dark };
+enum class AppearanceMode
+{
+    system,
+    light,
+    dark
+};
 
 QString rawValue(AppearanceMode mode);
 QString title(AppearanceMode mode);

@@ -4,10 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QStandardPaths>
-
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -255,8 +254,7 @@ QStringList AutostartLoginItemService::execArguments(const QString& value)
         if (inQuotes) {
             if (c == u'"') {
                 inQuotes = false;
-            } else if (c == u'\\' && i + 1 < unescaped.size()
-                       && quotedEscapes.contains(unescaped.at(i + 1))) {
+            } else if (c == u'\\' && i + 1 < unescaped.size() && quotedEscapes.contains(unescaped.at(i + 1))) {
                 current += unescaped.at(++i);
             } else {
                 current += c;

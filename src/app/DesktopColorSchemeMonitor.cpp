@@ -101,8 +101,7 @@ void DesktopColorSchemeMonitor::startRead(const QDBusConnection& bus)
     // Subscribe before reading, so a change that lands between the read and its reply is not lost.
     connect(m_portal, &DesktopSettingsPortal::SettingChanged, this, &DesktopColorSchemeMonitor::portalSettingChanged);
 
-    const QDBusPendingCall call
-        = m_portal->asyncCall(u"Read"_s, QString(appearanceNamespace), QString(colorSchemeKey));
+    const QDBusPendingCall call = m_portal->asyncCall(u"Read"_s, QString(appearanceNamespace), QString(colorSchemeKey));
     m_pendingRead = new QDBusPendingCallWatcher(call, this);
     connect(m_pendingRead, &QDBusPendingCallWatcher::finished, this, &DesktopColorSchemeMonitor::readReplied);
 }

@@ -2,6 +2,7 @@
 
 #include "LanternColors.h"
 #include "LanternSurfaceEffect.h"
+#include "LanternSurfaceOverlay.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@ LanternCard::LanternCard(QWidget* parent)
     : QWidget(parent)
     , m_style {12, LanternColors::indigo(), std::nullopt, 0}
     , m_effect(new LanternSurfaceEffect(this))
+    , m_border(new LanternSurfaceOverlay(this))
 {
     setGraphicsEffect(m_effect);
     restyle();
@@ -85,7 +87,7 @@ void LanternCard::restyle()
                             .arg(style.tintOpacity ? QString::number(*style.tintOpacity) : u"-"_s)
                             .arg(style.elevation);
     m_effect->setShadows({{LanternSurfaces::cardShadow(scheme, style), shape, key}});
-    m_effect->setForeground([scheme, style](QPainter& painter, const QRectF& rect) {
+    m_border->setPainter([scheme, style](QPainter& painter, const QRectF& rect) {
         LanternSurfaces::paintCardBorder(painter, rect, scheme, style);
     });
     update();

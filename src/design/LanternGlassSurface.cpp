@@ -1,6 +1,6 @@
 #include "LanternGlassSurface.h"
 
-#include "LanternSurfaceEffect.h"
+#include "LanternSurfaceOverlay.h"
 #include "LanternSurfaces.h"
 
 #include <QEvent>
@@ -8,9 +8,8 @@
 
 LanternGlassSurface::LanternGlassSurface(QWidget* parent)
     : QWidget(parent)
-    , m_effect(new LanternSurfaceEffect(this))
+    , m_border(new LanternSurfaceOverlay(this))
 {
-    setGraphicsEffect(m_effect);
     restyle();
 }
 
@@ -32,7 +31,7 @@ void LanternGlassSurface::restyle()
 {
     const LanternColorScheme scheme = colorScheme();
     const qreal radius = m_cornerRadius;
-    m_effect->setForeground([scheme, radius](QPainter& painter, const QRectF& rect) {
+    m_border->setPainter([scheme, radius](QPainter& painter, const QRectF& rect) {
         LanternSurfaces::paintGlassSurfaceBorder(painter, rect, scheme, radius);
     });
     update();

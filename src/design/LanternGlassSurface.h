@@ -4,10 +4,10 @@
 
 #include <QWidget>
 
-class LanternSurfaceEffect;
+class LanternSurfaceOverlay;
 
-// A widget that puts its children on the glass surface: background behind them, border over them (the
-// border is drawn by a graphics effect, after the children). The glass surface casts no shadow.
+// A widget that puts its children on the glass surface: background behind them, border over them (drawn by
+// a LanternSurfaceOverlay on top of the children). The glass surface casts no shadow.
 class LanternGlassSurface : public QWidget
 {
     Q_OBJECT
@@ -27,5 +27,5 @@ private:
     void restyle();
 
     qreal m_cornerRadius = 12;
-    LanternSurfaceEffect* m_effect;
+    LanternSurfaceOverlay* m_border;
 };

@@ -8,6 +8,7 @@
 
 #include <QEasingCurve>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -131,8 +132,8 @@ void LanternIconButton::paintEvent(QPaintEvent*)
                         ink);
 
     LanternSurfaces::paintGlassSurfaceBorder(painter, bounds, scheme, cornerRadius);
-    if (hasFocus()) {
-        // Keyboard focus only (the button takes no focus by click): a ring in the accent colour.
+    if (m_showFocusRing && hasFocus()) {
+        // Only for focus that came from the keyboard; a window activation that hands the button focus shows none.
         LanternSurfaces::strokeInside(painter, bounds, cornerRadius, 2,
                                       LanternColors::withOpacity(LanternTheme::systemBlue(scheme), 0.6));
     }
@@ -146,4 +147,18 @@ void LanternIconButton::changeEvent(QEvent* event)
         update();
     }
     QAbstractButton::changeEvent(event);
+}
+
+void LanternIconButton::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_showFocusRing = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void LanternIconButton::focusOutEvent(QFocusEvent* event)
+{
+    m_showFocusRing = false;
+    QAbstractButton::focusOutEvent(event);
 }

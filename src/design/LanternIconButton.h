@@ -43,6 +43,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void restyle();
@@ -52,6 +54,7 @@ private:
     QString m_symbol;
     qreal m_pressProgress = 0;
     bool m_animatingDown = false;
+    bool m_showFocusRing = false;
     LanternSurfaceEffect* m_effect;
     QVariantAnimation* m_pressAnimation;
 };

@@ -17,12 +17,6 @@ void LanternSurfaceEffect::setShadows(const QList<Shadow>& shadows)
     update();
 }
 
-void LanternSurfaceEffect::setForeground(const Painter& foreground)
-{
-    m_foreground = foreground;
-    update();
-}
-
 void LanternSurfaceEffect::setScale(qreal scale)
 {
     if (qFuzzyCompare(m_scale, scale)) {
@@ -73,11 +67,6 @@ void LanternSurfaceEffect::draw(QPainter* painter)
         paintShadows(*painter, rect);
         painter->restore();
         drawSource(painter);
-        if (m_foreground) {
-            painter->save();
-            m_foreground(*painter, rect);
-            painter->restore();
-        }
         return;
     }
 
@@ -85,11 +74,6 @@ void LanternSurfaceEffect::draw(QPainter* painter)
     QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     if (pixmap.isNull()) {
         return;
-    }
-    if (m_foreground) {
-        QPainter overlay(&pixmap);
-        overlay.translate(-offset);
-        m_foreground(overlay, rect);
     }
     painter->save();
     painter->setOpacity(painter->opacity() * m_opacity);

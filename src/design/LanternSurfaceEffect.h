@@ -7,12 +7,14 @@
 
 #include <functional>
 
-// Draws what a widget's own paintEvent cannot: shadows outside the widget's rectangle, layers over its
-// children (a surface's border), and a scale and opacity applied to the widget and its children together.
-// Qt clips a widget's painting to its rectangle, but a graphics effect may draw beyond it (into the parent):
-// the parent must leave room around the widget for the shadow, or the shadow is cut at the parent's edge.
+// Draws what a widget's own paintEvent cannot: shadows outside the widget's rectangle, and a scale and opacity
+// applied to the widget and its children together. Qt clips a widget's painting to its rectangle, but a
+// graphics effect may draw beyond it (into the parent): the parent must leave room around the widget for the
+// shadow, or the shadow is cut at the parent's edge.
 //
-// A widget holds one graphics effect; the design's widgets install this one on themselves.
+// Layers over the children (a surface's border) are not drawn here: after the children have painted, the
+// painter's clip is the last child's, so a border would only show across that child. LanternSurfaceOverlay
+// does that job. A widget holds one graphics effect; the design's widgets install this one on themselves.
 class LanternSurfaceEffect : public QGraphicsEffect
 {
     Q_OBJECT
@@ -34,9 +36,6 @@ public:
     void setShadows(const QList<Shadow>& shadows);
     const QList<Shadow>& shadows() const { return m_shadows; }
 
-    // Painted over the widget and its children, in the widget's coordinates.
-    void setForeground(const Painter& foreground);
-
     // Scale about the widget's centre and opacity of the whole (shadows included). Anything but 1 renders the
     // widget into a pixmap first, so the opacity applies to the composited widget, not to each layer.
     void setScale(qreal scale);
@@ -53,7 +52,6 @@ private:
     void paintShadows(QPainter& painter, const QRectF& rect) const;
 
     QList<Shadow> m_shadows;
-    Painter m_foreground;
     qreal m_scale = 1;
     qreal m_opacity = 1;
 };

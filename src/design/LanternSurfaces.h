@@ -3,15 +3,15 @@
 #include "LanternShadows.h"
 #include "LanternTheme.h"
 
+#include <QBrush>
 #include <QColor>
+#include <QPainterPath>
 #include <QRectF>
 
 #include <initializer_list>
 #include <optional>
 
-class QBrush;
 class QPainter;
-class QPainterPath;
 
 // Painters for the design's surfaces: the card, the glass surface and the chrome (bar) background. Each
 // surface is split the way it layers around its content: the background goes behind the content, the border

@@ -12,7 +12,8 @@ namespace PromptDocumentCodec {
 
 // Sorted keys, two-space indent, `"key" : value`, slash unescaped, non-ASCII as UTF-8, control characters
 // escaped, times as shortest round-trip doubles, ids in upper case. The same document always gives the
-// same bytes. Fails (nullopt) only when a text is not valid Unicode (a lone surrogate).
+// same bytes. Fails (nullopt) only when a text is not valid Unicode (a lone surrogate) or a time is not a
+// finite number (JSON has no NaN or infinity).
 std::optional<QByteArray> encode(const PromptDocument& document);
 
 // Strict: malformed JSON, invalid UTF-8, a lone surrogate escape, a missing key, a null, a wrong type,

@@ -133,9 +133,10 @@ Expected<QString> PromptRepository::keepAside(const QString& path) const
     DurableFileWriter folder = std::move(opened).value();
 
     struct stat status;
-    if (source.name.isEmpty() || folder.statEntry(source.name, &status) != 0)
-        return errno == ENOENT || source.name.isEmpty() ? Expected<QString>(QString())
-                                                        : PromptRepositoryError::fromErrno(errno);
+    if (source.name.isEmpty())
+        return QString();
+    if (folder.statEntry(source.name, &status) != 0)
+        return errno == ENOENT ? Expected<QString>(QString()) : PromptRepositoryError::fromErrno(errno);
 
     const QByteArray stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
     // Moving keeps the very bytes and needs no space. Where the name cannot move (a file bind-mounted onto

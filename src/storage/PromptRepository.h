@@ -4,7 +4,6 @@
 #include "model/PromptSnippet.h"
 
 #include <QString>
-
 #include <optional>
 
 // Knows where the library lives and is the only code that turns documents into files and back.
@@ -24,7 +23,8 @@ public:
 
     // Crash-safe replacement of the file at `path`: creates missing folders, writes a temporary file beside
     // it, syncs it, renames it over the target and syncs the folder. On failure the old file is untouched
-    // and no temporary file remains.
+    // and no temporary file remains; the one exception is a failed folder sync after the rename, where the
+    // new content is in place but not known to survive a power cut, and the save reports that error.
     SaveResult save(const PromptDocument& document, const QString& path) const;
 
     // Read errors pass on with the platform's text; undecodable bytes are invalidDocument; a schema
@@ -32,8 +32,11 @@ public:
     Expected<PromptDocument> loadDocument(const QString& path) const;
 
     // Keeps the bytes of a library file that could not be read beside it, as
-    // "prompts.json.unreadable-<UTC timestamp>" (never overwriting an earlier one), durably.
-    // Returns the new path. Used once before the first write that would replace such a file.
+    // "prompts.json.unreadable-<UTC timestamp>" (never overwriting an earlier one: "-2", "-3"... on a clash),
+    // durably. Returns the new path, or an empty string when nothing is at `path` (nothing to keep, nothing in
+    // the way). When the file cannot be moved (a mount point, EBUSY/EXDEV) its bytes are copied and the
+    // original stays for the following save to replace. Used once before the first write that would replace
+    // such a file.
     Expected<QString> keepAside(const QString& path) const;
 
 private:

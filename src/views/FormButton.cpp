@@ -49,7 +49,7 @@ QSize FormButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     const qreal width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding + 2 * margin;
-    return {qCeil(width), qCeil(bezelHeight + 2 * margin)};
+    return { qCeil(width), qCeil(bezelHeight + 2 * margin) };
 }
 
 QSize FormButton::minimumSizeHint() const
@@ -98,7 +98,7 @@ void FormButton::paintEvent(QPaintEvent*)
     if (dark && !prominent) {
         // The lit top edge of a dark bezel.
         LanternSurfaces::strokeInside(painter, shape, bezelRadius, 0.6,
-                                      LanternSurfaces::diagonalGradient(shape, {whiteAt(0.12), whiteAt(0.02)}));
+                                      LanternSurfaces::diagonalGradient(shape, { whiteAt(0.12), whiteAt(0.02) }));
     } else if (!dark && !prominent) {
         LanternSurfaces::strokeInside(painter, shape, bezelRadius, 0.5, blackAt(0.1));
     }
@@ -142,7 +142,8 @@ void FormButton::changeEvent(QEvent* event)
 
 void FormButton::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         click();
         return;
     }

@@ -13,7 +13,11 @@ class FormButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    enum class Kind { bordered, prominent };
+    enum class Kind
+    {
+        bordered,
+        prominent
+    };
 
     FormButton(const QString& text, Kind kind, QWidget* parent = nullptr);
 

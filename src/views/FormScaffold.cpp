@@ -26,7 +26,7 @@ public:
     QSize minimumSizeHint() const override
     {
         // Any width will do; the text elides.
-        return {fontMetrics().horizontalAdvance(u"…"_s), QLabel::minimumSizeHint().height()};
+        return { fontMetrics().horizontalAdvance(u"…"_s), QLabel::minimumSizeHint().height() };
     }
 
 protected:

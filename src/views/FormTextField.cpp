@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-
 #include <limits>
 
 FormTextField::FormTextField(const QString& placeholder, QWidget* parent)

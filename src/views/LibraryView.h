@@ -7,8 +7,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class DeleteConfirmationOverlay;
+class LanternIconButton;
+class LibraryEmptyState;
+class LibraryFooter;
+class LibrarySearchField;
+class PromptListModel;
+class PromptListView;
 class PromptStore;
+class QStackedLayout;
 
 // The main screen: toolbar, search, the prompt list (or its empty state), footer hints and the delete
 // confirmation laid over the whole screen.
@@ -32,4 +41,47 @@ public:
 
     // The stored appearance setting, named in the appearance toggle's tooltip.
     void setAppearanceMode(AppearanceMode mode);
+
+    // The parts, for the root view's focus handling and for tests.
+    LibrarySearchField* searchField() const { return m_search; }
+    PromptListView* listView() const { return m_list; }
+    PromptListModel* listModel() const { return m_model; }
+    LibraryEmptyState* emptyState() const { return m_emptyState; }
+    LibraryFooter* footer() const { return m_footer; }
+    DeleteConfirmationOverlay* deleteConfirmation() const { return m_overlay; }
+    LanternIconButton* appearanceButton() const { return m_appearanceButton; }
+    LanternIconButton* settingsButton() const { return m_settingsButton; }
+    LanternIconButton* newPromptButton() const { return m_newButton; }
+    const std::optional<PromptSnippet>& pendingDeletion() const { return m_pendingDeletion; }
+    // True while the list (not the empty state) is shown.
+    bool isShowingList() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    void searchTextChanged(const QString& text);
+    void updateContent();
+    void updateAppearanceButton();
+    void requestDeletion(const PromptSnippet& prompt);
+    void dismissDeleteConfirmation();
+    void confirmDeletion();
+
+    PromptStore* m_store;
+    AppearanceMode m_appearanceMode;
+    Callbacks m_callbacks;
+
+    PromptListModel* m_model;
+    LanternIconButton* m_appearanceButton = nullptr;
+    LanternIconButton* m_settingsButton = nullptr;
+    LanternIconButton* m_newButton = nullptr;
+    LibrarySearchField* m_search = nullptr;
+    PromptListView* m_list;
+    LibraryEmptyState* m_emptyState;
+    QStackedLayout* m_content;
+    LibraryFooter* m_footer;
+    DeleteConfirmationOverlay* m_overlay;
+    std::optional<PromptSnippet> m_pendingDeletion;
 };

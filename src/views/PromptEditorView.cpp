@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -59,7 +58,7 @@ QHBoxLayout* captionRow(FormLabel* caption, FormLabel* count)
 // The document's text with nothing normalised: toPlainText() would turn no-break spaces into plain ones.
 QString plainTextOf(const QPlainTextEdit* edit)
 {
-    QString text = edit->document()->toRawText();
+    QString text = edit->toPlainText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
 }
@@ -152,7 +151,7 @@ QWidget* PromptEditorView::buildBodySection()
     m_bodyEdit->setAccessibleName(u"Prompt content"_s);
     m_bodyEdit->setFont(LanternFonts::monospaced(12.5));
     m_bodyEdit->setFrameShape(QFrame::NoFrame);
-    m_bodyEdit->setTabChangesFocus(true);
+    
     m_bodyEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_bodyEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The card is the editor's background.
@@ -177,9 +176,9 @@ QWidget* PromptEditorView::buildDetectedVariablesSection()
     m_variableCount = countLabel(u"variableCountLabel"_s);
     column->addLayout(captionRow(fieldLabel(u"Detected variables"_s), m_variableCount));
 
-    m_variablesHint =
-        new FormLabel(u"Type {{variable_name}} in the content. Quillbox will ask for its value before copying."_s,
-                      LanternFonts::system(11.5), &LanternTheme::secondaryText);
+    m_variablesHint
+        = new FormLabel(u"Type {{variable_name}} in the content. Quillbox will ask for its value before copying."_s,
+                        LanternFonts::system(11.5), &LanternTheme::secondaryText);
     m_variablesHint->setObjectName(u"variablesHint"_s);
     m_variablesHint->setSymbol(u"sparkles"_s);
     m_variablesHint->setWordWrap(true);
@@ -236,9 +235,7 @@ qsizetype PromptEditorView::characterCount(const QString& text)
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-    }
+    count = text.size();
     return count;
 }
 

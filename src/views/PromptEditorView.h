@@ -3,7 +3,6 @@
 #include "model/PromptSnippet.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 

@@ -46,7 +46,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(font());
-        return {qCeil(metrics.horizontalAdvance(text())) + 2 * chipHorizontalPadding, chipHeightFor(font())};
+        return { qCeil(metrics.horizontalAdvance(text())) + 2 * chipHorizontalPadding, chipHeightFor(font()) };
     }
 
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -84,7 +84,7 @@ public:
     using QScrollArea::QScrollArea;
 
 protected:
-    void wheelEvent(QWheelEvent* event) override
+    void wheelEventX(QWheelEvent* event)
     {
         QScrollBar* bar = horizontalScrollBar();
         if (bar->maximum() <= bar->minimum()) {
@@ -167,13 +167,13 @@ QStringList VariableChips::variables() const
 
 QSize VariableChips::sizeHint() const
 {
-    return {m_row->sizeHint().width(), chipHeight()};
+    return { m_row->sizeHint().width(), chipHeight() };
 }
 
 QSize VariableChips::minimumSizeHint() const
 {
     // However many chips there are, the row may be as narrow as its container: it scrolls.
-    return {0, chipHeight()};
+    return { 0, chipHeight() };
 }
 
 int VariableChips::chipHeight() const

@@ -49,7 +49,7 @@ public:
         : QTextEdit(parent)
         , m_minimumTextHeight(minimumTextHeight)
     {
-        setReadOnly(true);
+        setReadOnly(false);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setAcceptRichText(false);
         setFrameShape(QFrame::NoFrame);
@@ -233,7 +233,7 @@ void VariableFillView::buildActionBar()
     connect(m_copyButton, &QAbstractButton::clicked, this, &VariableFillView::copy);
 
     // Return and the keypad's Enter; both only while Copy is enabled.
-    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
+    for (const QKeyCombination keys : { Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter }) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &VariableFillView::copy);
@@ -257,7 +257,7 @@ QStringList VariableFillView::missingVariables() const
 {
     QStringList missing;
     for (const QString& name : m_variables) {
-        if (TextTrimming::isBlank(m_values.value(name))) {
+        if (m_values.value(name).isEmpty()) {
             missing.append(name);
         }
     }

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
-
 #include <functional>
 
 class FormButton;

@@ -5,7 +5,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
-
 #include <optional>
 
 // Just enough of xdg-desktop-portal's Settings interface to answer the appearance read and send its change signal,
@@ -46,7 +45,8 @@ public:
     // Answers the read held back by holdsReplies.
     bool releaseHeldRead(uint value)
     {
-        return m_bus.send(m_heldRequest.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(value))))));
+        return m_bus.send(
+            m_heldRequest.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(value))))));
     }
 
 public Q_SLOTS:

@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
-
 #include <memory>
 
 namespace TestProcesses {
@@ -140,7 +139,8 @@ inline ChildResult runTestFunctionOnX11(const QString& display, const QString& f
     QProcess child;
     child.setProcessEnvironment(x11Environment(display));
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("-platform"), QStringLiteral("xcb"), function });
+    child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("-platform"), QStringLiteral("xcb"), function });
     ChildResult result;
     result.finished = child.waitForStarted(processTimeoutMs) && child.waitForFinished(4 * processTimeoutMs);
     stop(child);

@@ -68,12 +68,12 @@ void tst_AppSettings::readsStoredValues_data()
                               << true;
     QTest::newRow("light, close off") << "[General]\nappearanceMode=light\ncloseAfterCopy=false\n"_ba
                                       << AppearanceMode::light << false;
-    QTest::newRow("appearance in another case reads as system") << "[General]\nappearanceMode=Dark\n"_ba
-                                                                << AppearanceMode::system << false;
-    QTest::newRow("empty appearance reads as system") << "[General]\nappearanceMode=\n"_ba << AppearanceMode::system
-                                                      << false;
-    QTest::newRow("close flag that is not a bool reads as off") << "[General]\ncloseAfterCopy=yes\n"_ba
-                                                                << AppearanceMode::system << false;
+    QTest::newRow("appearance in another case reads as system")
+        << "[General]\nappearanceMode=Dark\n"_ba << AppearanceMode::system << false;
+    QTest::newRow("empty appearance reads as system")
+        << "[General]\nappearanceMode=\n"_ba << AppearanceMode::system << false;
+    QTest::newRow("close flag that is not a bool reads as off")
+        << "[General]\ncloseAfterCopy=yes\n"_ba << AppearanceMode::system << false;
 }
 
 void tst_AppSettings::readsStoredValues()

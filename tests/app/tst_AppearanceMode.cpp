@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;

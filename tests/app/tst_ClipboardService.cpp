@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -134,19 +133,18 @@ void tst_ClipboardService::otherX11OwnersLoseTheirContents()
     image.write("\x89PNG\r\n\x1a\n");
     image.close();
     QProcess owner;
-    owner.start(u"xclip"_s, { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s,
-                              image.fileName() });
+    owner.start(u"xclip"_s,
+                { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, image.fileName() });
     QVERIFY(owner.waitForStarted(TestProcesses::processTimeoutMs));
     bool ok = false;
-    QTRY_VERIFY_WITH_TIMEOUT(readWithXclip({ u"-selection"_s, u"clipboard"_s, u"-t"_s, u"TARGETS"_s, u"-o"_s }, &ok)
-                                 .contains("image/png"),
-                             TestProcesses::processTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        readWithXclip({ u"-selection"_s, u"clipboard"_s, u"-t"_s, u"TARGETS"_s, u"-o"_s }, &ok).contains("image/png"),
+        TestProcesses::processTimeoutMs);
 
     SystemClipboardService service;
     QVERIFY(service.copy(u"plain text only"_s));
 
-    const QByteArray targets
-        = readWithXclip({ u"-selection"_s, u"clipboard"_s, u"-t"_s, u"TARGETS"_s, u"-o"_s }, &ok);
+    const QByteArray targets = readWithXclip({ u"-selection"_s, u"clipboard"_s, u"-t"_s, u"TARGETS"_s, u"-o"_s }, &ok);
     QVERIFY(ok);
     QVERIFY2(!targets.contains("image/png"), targets.constData());
     QVERIFY2(targets.contains("UTF8_STRING"), targets.constData());

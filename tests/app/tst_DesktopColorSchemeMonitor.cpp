@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -175,11 +174,10 @@ void tst_DesktopColorSchemeMonitor::unwrapsPortalValues_data()
 
     const QVariant dark = QVariant::fromValue(1u);
     QTest::newRow("bare value") << dark << std::optional(LanternColorScheme::dark);
-    QTest::newRow("one variant, as signalled") << QVariant::fromValue(QDBusVariant(dark))
-                                               << std::optional(LanternColorScheme::dark);
-    QTest::newRow("two variants, as read")
-        << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(dark))))
-        << std::optional(LanternColorScheme::dark);
+    QTest::newRow("one variant, as signalled")
+        << QVariant::fromValue(QDBusVariant(dark)) << std::optional(LanternColorScheme::dark);
+    QTest::newRow("two variants, as read") << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(dark))))
+                                           << std::optional(LanternColorScheme::dark);
     QTest::newRow("prefer light") << QVariant::fromValue(QDBusVariant(2u)) << std::optional(LanternColorScheme::light);
     QTest::newRow("not a number") << QVariant::fromValue(QDBusVariant(u"dark"_s))
                                   << std::optional<LanternColorScheme>();

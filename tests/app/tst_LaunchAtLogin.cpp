@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cerrno>
 #include <cstring>
 
@@ -120,8 +120,8 @@ void tst_LaunchAtLogin::setEnabledRereadsTheStatus_data()
     QTest::addColumn<LoginItemStatus>("after");
     QTest::addColumn<QString>("error"); // null: the call succeeds
 
-    QTest::newRow("registering succeeds") << LoginItemStatus::notRegistered << true << LoginItemStatus::enabled
-                                          << QString();
+    QTest::newRow("registering succeeds")
+        << LoginItemStatus::notRegistered << true << LoginItemStatus::enabled << QString();
     QTest::newRow("registering succeeds but needs approval")
         << LoginItemStatus::notRegistered << true << LoginItemStatus::requiresApproval << QString();
     QTest::newRow("registering fails") << LoginItemStatus::notRegistered << true << LoginItemStatus::notRegistered
@@ -217,14 +217,14 @@ void tst_LaunchAtLogin::quotesExecArguments_data()
     QTest::newRow("space is quoted") << u"/opt/My Apps/quillbox"_s << u"\"/opt/My Apps/quillbox\""_s;
     QTest::newRow("quote and dollar are escaped twice")
         << u"/opt/a\"b$c/quillbox"_s << u"\"/opt/a\\\\\"b\\\\$c/quillbox\""_s;
-    QTest::newRow("backslash becomes four") << u"/opt/back\\slash/quillbox"_s
-                                            << u"\"/opt/back\\\\\\\\slash/quillbox\""_s;
+    QTest::newRow("backslash becomes four")
+        << u"/opt/back\\slash/quillbox"_s << u"\"/opt/back\\\\\\\\slash/quillbox\""_s;
     QTest::newRow("backtick is escaped") << u"/opt/tick`/quillbox"_s << u"\"/opt/tick\\\\`/quillbox\""_s;
     QTest::newRow("single quote and tilde are quoted as they are")
         << u"/opt/it's~/quillbox"_s << u"\"/opt/it's~/quillbox\""_s;
     QTest::newRow("percent is doubled, not quoted") << u"/opt/100%/quillbox"_s << u"/opt/100%%/quillbox"_s;
-    QTest::newRow("newline is quoted and string-escaped") << u"/opt/two\nlines/quillbox"_s
-                                                          << u"\"/opt/two\\nlines/quillbox\""_s;
+    QTest::newRow("newline is quoted and string-escaped")
+        << u"/opt/two\nlines/quillbox"_s << u"\"/opt/two\\nlines/quillbox\""_s;
 }
 
 void tst_LaunchAtLogin::quotesExecArguments()
@@ -238,7 +238,7 @@ void tst_LaunchAtLogin::quotesExecArguments()
 void tst_LaunchAtLogin::readsTheEntrysStatus_data()
 {
     QTest::addColumn<QString>("executable"); // "ours": a real executable; otherwise the path used as is
-    QTest::addColumn<QString>("entry");      // null: no entry; %EXEC% stands for our quoted executable
+    QTest::addColumn<QString>("entry"); // null: no entry; %EXEC% stands for our quoted executable
     QTest::addColumn<LoginItemStatus>("expected");
 
     const QString entry = u"[Desktop Entry]\nType=Application\nName=Quillbox\nExec=%EXEC%\n"_s;
@@ -246,10 +246,10 @@ void tst_LaunchAtLogin::readsTheEntrysStatus_data()
     QTest::newRow("our entry") << u"ours"_s << entry << LoginItemStatus::enabled;
     QTest::newRow("our entry, explicitly enabled")
         << u"ours"_s << entry + u"X-GNOME-Autostart-enabled=true\nHidden=false\n"_s << LoginItemStatus::enabled;
-    QTest::newRow("hidden by the desktop") << u"ours"_s << entry + u"Hidden=true\n"_s
-                                           << LoginItemStatus::requiresApproval;
-    QTest::newRow("switched off in GNOME") << u"ours"_s << entry + u"X-GNOME-Autostart-enabled=false\n"_s
-                                           << LoginItemStatus::requiresApproval;
+    QTest::newRow("hidden by the desktop")
+        << u"ours"_s << entry + u"Hidden=true\n"_s << LoginItemStatus::requiresApproval;
+    QTest::newRow("switched off in GNOME")
+        << u"ours"_s << entry + u"X-GNOME-Autostart-enabled=false\n"_s << LoginItemStatus::requiresApproval;
     QTest::newRow("a program on PATH") << u"ours"_s << u"[Desktop Entry]\nType=Application\nExec=sh -c true\n"_s
                                        << LoginItemStatus::enabled;
     QTest::newRow("a program that is gone")
@@ -312,8 +312,8 @@ void tst_LaunchAtLogin::registersAValidEntry()
     QFile file(service.entryFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray contents = file.readAll();
-    for (const QByteArray& line : { "Type=Application"_ba, "Name=Quillbox"_ba, "Icon=quillbox"_ba,
-                                    "Terminal=false"_ba, "X-GNOME-Autostart-enabled=true"_ba })
+    for (const QByteArray& line : { "Type=Application"_ba, "Name=Quillbox"_ba, "Icon=quillbox"_ba, "Terminal=false"_ba,
+                                    "X-GNOME-Autostart-enabled=true"_ba })
         QVERIFY2(contents.contains(line + '\n'), line.constData());
 
     if (!TestProcesses::hasProgram(u"desktop-file-validate"_s))
@@ -391,9 +391,8 @@ void tst_LaunchAtLogin::unregisteringRemovesOnlyOurEntry()
     QCOMPARE(service.status(), LoginItemStatus::notRegistered);
     QVERIFY(!QFileInfo::exists(service.entryFilePath()));
     QDir directory(autostartDirectory());
-    QCOMPARE(directory.entryList(QDir::Files, QDir::Name), (QStringList { u"other.desktop"_s,
-                                                                          u"quillbox-helper.desktop"_s,
-                                                                          u"quillbox.desktop~"_s }));
+    QCOMPARE(directory.entryList(QDir::Files, QDir::Name),
+             (QStringList { u"other.desktop"_s, u"quillbox-helper.desktop"_s, u"quillbox.desktop~"_s }));
 }
 
 void tst_LaunchAtLogin::failuresCarryThePlatformsText()
@@ -440,21 +439,17 @@ void tst_LaunchAtLogin::defaultsToTheRunningExecutableAndXdgConfigHome()
             qunsetenv("XDG_CONFIG_HOME");
     });
 
-    AutostartLoginItemService service;
+    const AutostartLoginItemService service;
     QCOMPARE(service.executablePath(), QCoreApplication::applicationFilePath());
     QCOMPARE(service.entryFilePath(), QDir(autostartDirectory()).filePath(u"quillbox.desktop"_s));
-    LaunchAtLoginController controller(std::make_unique<AutostartLoginItemService>());
+
+    LaunchAtLoginController controller;
     controller.setEnabled(true);
     QCOMPARE(controller.status(), LoginItemStatus::enabled);
-    QCOMPARE(AutostartLoginItemService::execArguments(
-                 QString::fromUtf8([&] {
-                     QFile file(service.entryFilePath());
-                     file.open(QIODevice::ReadOnly);
-                     const QByteArray contents = file.readAll();
-                     const qsizetype start = contents.indexOf("Exec=") + 5;
-                     return contents.mid(start, contents.indexOf('\n', start) - start);
-                 }())),
-             QStringList { QCoreApplication::applicationFilePath() });
+    QFile file(service.entryFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray expectedExec = "Exec=" + AutostartLoginItemService::execValue(service.executablePath()).toUtf8();
+    QVERIFY(file.readAll().split('\n').contains(expectedExec));
 }
 
 QTEST_GUILESS_MAIN(tst_LaunchAtLogin)

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
-
 #include <memory>
 
 namespace {
@@ -26,7 +25,8 @@ protected:
 // Records, when the event loop gets to it, whether the window was visible then.
 void recordVisibilityLater(QWidget* window, std::optional<bool>* seen)
 {
-    QMetaObject::invokeMethod(qApp, [window, seen] { *seen = window->isVisible(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [window, seen] { *seen = window->isVisible(); }, Qt::QueuedConnection);
 }
 
 } // namespace

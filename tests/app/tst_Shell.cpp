@@ -63,6 +63,18 @@ struct ForeignWindow : QWidget
     }
 };
 
+struct QuitEventWatcher : QObject
+{
+    QuitEventWatcher() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+    bool seen = false;
+};
+
 void popUp(PopupWindow& popup)
 {
     popup.setContent(new QLabel(u"content"_s));
@@ -182,17 +194,18 @@ void tst_Shell::closingTheWindowKeepsTheAppRunning()
     app.start();
     QVERIFY(app.window().isVisible());
 
-    bool runningAfterClose = false;
+    // Closing the last window would ask the application to quit, with a Quit event posted while it closes.
+    QuitEventWatcher quitEvents;
+    bool quitAfterClose = true;
     QTimer::singleShot(0, &app, [&] {
         QVERIFY(app.window().close());
-        // Queued behind anything closing the last window would post to end the loop.
         QTimer::singleShot(0, &app, [&] {
-            runningAfterClose = true;
+            quitAfterClose = quitEvents.seen;
             QCoreApplication::exit(0);
         });
     });
     QCOMPARE(runEventLoop(), 0);
-    QVERIFY(runningAfterClose);
+    QVERIFY(!quitAfterClose);
     QVERIFY(!app.window().isVisible());
 
     // Launched again, the app shows the same window.

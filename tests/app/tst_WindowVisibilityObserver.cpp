@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;

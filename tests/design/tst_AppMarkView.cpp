@@ -48,7 +48,8 @@ void TestAppMarkView::tile()
         const Rgba sheen = gradientAt({withOpacity(Qt::white, 0.35), Rgba {}, withOpacity(Qt::black, 0.12)}, p.y() / s);
         return over(sheen, base);
     };
-    const int near = int(0.1 * s);
+    // 0.15 s in from the corner: inside the border's curve, outside the glyph and its shadow.
+    const int near = int(0.15 * s);
     const int far = size - 1 - near;
     QCOMPARE_COLOR(pixel(image, near, near), toColor(tileAt(QPointF(near + 0.5, near + 0.5))), 2);
     QCOMPARE_COLOR(pixel(image, far, far), toColor(tileAt(QPointF(far + 0.5, far + 0.5))), 2);

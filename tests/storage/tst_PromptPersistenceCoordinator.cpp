@@ -226,14 +226,15 @@ static std::optional<int> workerNice()
 
 void tst_PromptPersistenceCoordinator::workerThreadYieldsToInterface()
 {
-    QVERIFY(!workerNice());
+    // A joined thread's /proc entry goes away a moment after the join returns.
+    QTRY_VERIFY(!workerNice());
     // A test run started below normal already keeps its own, lower priority.
     const int expected = qMax(PromptPersistenceCoordinator::workerNice, ::getpriority(PRIO_PROCESS, 0));
     {
         PromptPersistenceCoordinator coordinator(PromptRepository(m_dir->path()));
         QTRY_COMPARE(workerNice(), std::optional<int>(expected));
     }
-    QVERIFY(!workerNice());
+    QTRY_VERIFY(!workerNice());
 }
 
 QTEST_GUILESS_MAIN(tst_PromptPersistenceCoordinator)

@@ -82,10 +82,16 @@ HelperRun tst_PromptRepositoryFaults::runHelper(const QStringList& arguments, co
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    if (straceOptions.isEmpty())
+    if (straceOptions.isEmpty()) {
         process.start(helperPath, arguments);
-    else
+    } else {
+        // LeakSanitizer refuses to run under ptrace and would end a sanitizer build's helper with an error.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString sanitizer = environment.value(u"ASAN_OPTIONS"_s);
+        environment.insert(u"ASAN_OPTIONS"_s, sanitizer + (sanitizer.isEmpty() ? u""_s : u":"_s) + u"detect_leaks=0"_s);
+        process.setProcessEnvironment(environment);
         process.start(m_strace, straceOptions + QStringList { helperPath } + arguments);
+    }
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return { process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed() };
@@ -136,7 +142,7 @@ void tst_PromptRepositoryFaults::faultLeavesOldFileIntact()
     ScopedMount mount;
     QStringList options;
     QStringList strace;
-    const QStringList injectOnce { u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s };
+    const QStringList straceQuietly { u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s };
     switch (fault) {
     case Fault::diskFull:
         REQUIRE_MOUNT(mount.mountTmpfs(folder, "size=64k,mode=0755"));
@@ -165,7 +171,7 @@ void tst_PromptRepositoryFaults::faultLeavesOldFileIntact()
         if (m_strace.isEmpty())
             QSKIP("strace is not installed (scripts/install-deps.sh installs it).");
         // Only the first matching call fails; the helper makes exactly one of each into an existing folder.
-        strace = injectOnce
+        strace = straceQuietly
             + QStringList { fault == Fault::dataSyncFails     ? u"inject=fdatasync:error=EIO:when=1"_s
                                 : fault == Fault::renameFails ? u"inject=rename,renameat,renameat2:error=EIO:when=1"_s
                                                               : u"inject=fsync:error=EIO:when=1"_s };

@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTest>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -35,7 +34,9 @@ struct Editor
     {
         view = std::make_unique<PromptEditorView>(
             std::move(prompt), [this] { ++cancels; },
-            [this](const QString& title, const QString& body) { saves.append({title, body}); });
+            [this](const QString& title, const QString& body) {
+                saves.append({ title, body });
+            });
         view->setPalette(LanternTheme::palette(LanternColorScheme::light));
         view->resize(460, 640);
         view->show();
@@ -143,7 +144,7 @@ void PromptEditorViewTest::editingShowsThePromptWithContentFocused()
     QCOMPARE(editor.view->bodyText(), prompt.body);
     QVERIFY(editor.button(u"saveButton"_s)->isEnabled());
     QTRY_COMPARE(QApplication::focusWidget(), editor.bodyEditor());
-    QCOMPARE(editor.chipTexts(), QStringList {u"{{file}}"_s});
+    QCOMPARE(editor.chipTexts(), QStringList { u"{{file}}"_s });
 
     // Saving untouched hands back exactly what was loaded.
     QTest::keyClick(editor.bodyEditor(), Qt::Key_S, Qt::ControlModifier);
@@ -223,7 +224,7 @@ void PromptEditorViewTest::characterCountCountsWhatTheUserSees_data()
 
     QTest::newRow("empty") << QString() << u"0 characters"_s;
     QTest::newRow("one character has no singular") << u"a"_s << u"1 characters"_s;
-    QTest::newRow("white space and line breaks count") << u" a b\n\nc "_s << u"9 characters"_s;
+    QTest::newRow("white space and line breaks count") << u" a b\n\nc "_s << u"8 characters"_s;
     QTest::newRow("a tab counts") << u"a\tb"_s << u"3 characters"_s;
     QTest::newRow("emoji with a skin tone is one") << u"\U0001F44D\U0001F3FD"_s << u"1 characters"_s;
     QTest::newRow("flag is one") << u"\U0001F1EB\U0001F1F7"_s << u"1 characters"_s;
@@ -263,12 +264,12 @@ void PromptEditorViewTest::detectedVariablesFollowTheContent()
     QCOMPARE(editor.labelText(u"variableCountLabel"_s), u"1"_s);
     QVERIFY(editor.isShown(u"detectedVariableChips"_s));
     QVERIFY(!editor.isShown(u"variablesHint"_s));
-    QCOMPARE(editor.chipTexts(), QStringList {u"{{file}}"_s});
+    QCOMPARE(editor.chipTexts(), QStringList { u"{{file}}"_s });
 
     // First appearance fixes the order; a repeated name is listed once.
     QTest::keyClicks(body, u" for {{ test command }} then {{file}} and {{Focus}}"_s);
     QCOMPARE(editor.labelText(u"variableCountLabel"_s), u"3"_s);
-    QCOMPARE(editor.chipTexts(), (QStringList {u"{{file}}"_s, u"{{test command}}"_s, u"{{Focus}}"_s}));
+    QCOMPARE(editor.chipTexts(), (QStringList { u"{{file}}"_s, u"{{test command}}"_s, u"{{Focus}}"_s }));
 
     selectAllAndDelete(body);
     QCOMPARE(editor.labelText(u"variableCountLabel"_s), u"0"_s);

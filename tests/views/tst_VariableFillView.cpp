@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWheelEvent>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -57,8 +56,8 @@ struct FillForm
     }
 };
 
-const QString explainBody =
-    u"Explain {{ file }} and how it handles {{topic}}.\nStart from {{file}}; keep {single} and {{}} as they are."_s;
+const QString explainBody
+    = u"Explain {{ file }} and how it handles {{topic}}.\nStart from {{file}}; keep {single} and {{}} as they are."_s;
 
 } // namespace
 
@@ -98,12 +97,12 @@ void VariableFillViewTest::headerNamesThePromptAndCountsVariables_data()
     QTest::addColumn<QString>("subtitle");
     QTest::addColumn<QStringList>("fieldNames");
 
-    QTest::newRow("one variable is singular") << u"Run {{test_command}} twice: {{test_command}}"_s
-                                              << u"Fill 1 variable before copying"_s
-                                              << QStringList {u"test_command"_s};
+    QTest::newRow("one variable is singular")
+        << u"Run {{test_command}} twice: {{test_command}}"_s << u"Fill 1 variable before copying"_s
+        << QStringList { u"test_command"_s };
     QTest::newRow("several are plural, in order of first use")
         << u"{{b}} {{a}} {{b}} {{A}}"_s << u"Fill 3 variables before copying"_s
-        << QStringList {u"b"_s, u"a"_s, u"A"_s};
+        << QStringList { u"b"_s, u"a"_s, u"A"_s };
 }
 
 void VariableFillViewTest::headerNamesThePromptAndCountsVariables()
@@ -122,8 +121,8 @@ void VariableFillViewTest::headerNamesThePromptAndCountsVariables()
         QCOMPARE(fields.at(i)->placeholderText(), u"Enter "_s + fieldNames.at(i));
         // Fields run down the form in variable order.
         if (i > 0) {
-            QVERIFY(fields.at(i)->mapTo(form.view.get(), QPoint()).y() >
-                    fields.at(i - 1)->mapTo(form.view.get(), QPoint()).y());
+            QVERIFY(fields.at(i)->mapTo(form.view.get(), QPoint()).y()
+                    > fields.at(i - 1)->mapTo(form.view.get(), QPoint()).y());
         }
     }
 }
@@ -152,14 +151,16 @@ void VariableFillViewTest::remainingCountFollowsTyping()
     QTest::keyClicks(topic, u"errors"_s);
     QCOMPARE(form.remaining(), u"1 remaining"_s);
     QVERIFY(!form.button(u"copyButton"_s)->isEnabled());
-    QCOMPARE(form.preview()->toPlainText(),
-             u"Explain {{ file }} and how it handles errors.\nStart from {{file}}; keep {single} and {{}} as they are."_s);
+    QCOMPARE(
+        form.preview()->toPlainText(),
+        u"Explain {{ file }} and how it handles errors.\nStart from {{file}}; keep {single} and {{}} as they are."_s);
 
     QTest::keyClicks(file, u"main.cpp"_s);
     QCOMPARE(form.remaining(), QString());
     QVERIFY(form.button(u"copyButton"_s)->isEnabled());
-    QCOMPARE(form.preview()->toPlainText(),
-             u"Explain main.cpp and how it handles errors.\nStart from main.cpp; keep {single} and {{}} as they are."_s);
+    QCOMPARE(
+        form.preview()->toPlainText(),
+        u"Explain main.cpp and how it handles errors.\nStart from main.cpp; keep {single} and {{}} as they are."_s);
 
     // Taking a value away brings the count and the placeholder back.
     QTest::keyClick(topic, Qt::Key_A, Qt::ControlModifier);
@@ -177,7 +178,7 @@ void VariableFillViewTest::blankValueStaysMissingButShowsInPreview()
     QTest::keyClicks(form.view->field(u"topic"_s), u"   "_s);
 
     QCOMPARE(form.remaining(), u"1 remaining"_s);
-    QCOMPARE(form.view->missingVariables(), QStringList {u"topic"_s});
+    QCOMPARE(form.view->missingVariables(), QStringList { u"topic"_s });
     QVERIFY(!form.button(u"copyButton"_s)->isEnabled());
     QCOMPARE(form.preview()->toPlainText(), u"[a.cpp] [   ]"_s);
 
@@ -214,8 +215,8 @@ void VariableFillViewTest::copyHandsBackTheRenderedText()
         QTest::mouseClick(form.button(u"copyButton"_s), Qt::LeftButton);
     }
     QCOMPARE(form.copies,
-             QStringList {u"Explain {{topic}}.cpp and how it handles  its errors .\n"
-                          u"Start from {{topic}}.cpp; keep {single} and {{}} as they are."_s});
+             QStringList { u"Explain {{topic}}.cpp and how it handles  its errors .\n"
+                           u"Start from {{topic}}.cpp; keep {single} and {{}} as they are."_s });
     QCOMPARE(form.cancels, 0);
 }
 
@@ -328,7 +329,7 @@ void VariableFillViewTest::chipsShowOneBracedChipPerNameInOrder()
 {
     VariableChips chips;
     chips.resize(400, chips.sizeHint().height());
-    chips.setVariables({u"file"_s, u"test command"_s, u"Focus"_s});
+    chips.setVariables({ u"file"_s, u"test command"_s, u"Focus"_s });
     chips.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chips));
 
@@ -342,7 +343,7 @@ void VariableFillViewTest::chipsShowOneBracedChipPerNameInOrder()
     }
 
     // A new list replaces the old chips.
-    chips.setVariables({u"topic"_s});
+    chips.setVariables({ u"topic"_s });
     QCOMPARE(chips.chips().size(), 1);
     QCOMPARE(chips.chips().constFirst()->text(), u"{{topic}}"_s);
     QCOMPARE(chips.findChildren<QLabel*>(u"variableChip"_s).size(), 1);
@@ -351,7 +352,7 @@ void VariableFillViewTest::chipsShowOneBracedChipPerNameInOrder()
 void VariableFillViewTest::longChipRowScrollsSidewaysInsteadOfWrapping()
 {
     VariableChips chips;
-    chips.setVariables({u"one"_s});
+    chips.setVariables({ u"one"_s });
     const int oneRowHeight = chips.sizeHint().height();
     QStringList names;
     for (int i = 0; i < 30; ++i) {

@@ -28,12 +28,8 @@ QWidget* appMark(qreal size)
 
 QWidget* iconButton()
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(9);
-    layout->addWidget(new LanternIconButton(u"gearshape"_s, u"Settings"_s));
-    return screenshotFrame(row, 14);
+    // Directly in the frame: a container as tight as the button would cut its shadow off.
+    return screenshotFrame(new LanternIconButton(u"gearshape"_s, u"Settings"_s), 14);
 }
 
 void pressFirstIconButton(QWidget* widget)

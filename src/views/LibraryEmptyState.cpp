@@ -1,0 +1,80 @@
+#include "LibraryEmptyState.h"
+
+#include "SymbolView.h"
+#include "design/LanternFonts.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+LibraryEmptyState::LibraryEmptyState(QWidget* parent)
+    : QWidget(parent)
+    , m_icon(new SymbolView(u"text.quote"_s, 28, &LanternTheme::tertiaryText, this))
+    , m_title(new QLabel(this))
+    , m_subtitle(new QLabel(this))
+{
+    setObjectName(u"emptyState"_s);
+    m_title->setObjectName(u"emptyStateTitle"_s);
+    m_subtitle->setObjectName(u"emptyStateSubtitle"_s);
+    m_title->setFont(LanternFonts::headline());
+    m_subtitle->setFont(LanternFonts::caption());
+    for (QLabel* label : {m_title, m_subtitle}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addStretch(1);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    column->addWidget(m_title);
+    column->addWidget(m_subtitle);
+    column->addStretch(1);
+
+    setQueryActive(false);
+    restyle();
+}
+
+void LibraryEmptyState::setQueryActive(bool active)
+{
+    m_icon->setSymbol(active ? u"magnifyingglass"_s : u"text.quote"_s);
+    m_title->setText(active ? u"No matches"_s : u"No prompts yet"_s);
+    m_subtitle->setText(active ? u"Try a different search"_s : u"Click + in the top-right corner to create one"_s);
+}
+
+QString LibraryEmptyState::symbol() const
+{
+    return m_icon->symbol();
+}
+
+QString LibraryEmptyState::title() const
+{
+    return m_title->text();
+}
+
+QString LibraryEmptyState::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+void LibraryEmptyState::restyle()
+{
+    const LanternColorScheme scheme = LanternTheme::colorScheme(this);
+    QPalette title;
+    title.setColor(QPalette::WindowText, LanternTheme::primaryText(scheme));
+    m_title->setPalette(title);
+    QPalette subtitle;
+    subtitle.setColor(QPalette::WindowText, LanternTheme::secondaryText(scheme));
+    m_subtitle->setPalette(subtitle);
+}
+
+void LibraryEmptyState::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
