@@ -7,10 +7,10 @@
 #include "LanternSurfaces.h"
 #include "LanternTheme.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -71,12 +71,12 @@ void AppMarkView::setMarkSize(qreal size)
 QSize AppMarkView::sizeHint() const
 {
     const int side = static_cast<int>(std::ceil(m_size - 0.001));
-    return {side, side};
+    return { side, side };
 }
 
 LanternShadow AppMarkView::shadow()
 {
-    return {LanternColors::withOpacity(LanternColors::azure(), 0.28), 8, QPointF(0, 4)};
+    return { LanternColors::withOpacity(LanternColors::azure(), 0.28), 8, QPointF(0, 4) };
 }
 
 QRectF AppMarkView::markRect() const
@@ -92,7 +92,7 @@ void AppMarkView::restyle()
         const QRectF square((rect.width() - size) / 2, (rect.height() - size) / 2, size, size);
         painter.fillPath(LanternSurfaces::roundedRect(square, cornerRadius(size)), Qt::black);
     };
-    m_effect->setShadows({{shadow(), tile, u"app-mark|%1"_s.arg(size)}});
+    m_effect->setShadows({ { shadow(), tile, u"app-mark|%1"_s.arg(size) } });
     update();
 }
 
@@ -104,8 +104,9 @@ void AppMarkView::paintMark(QPainter& painter, const QRectF& square)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    painter.fillPath(tile, LanternSurfaces::diagonalGradient(
-                               square, {LanternColors::cyan(), LanternColors::azure(), LanternColors::violet()}));
+    painter.fillPath(tile,
+                     LanternSurfaces::diagonalGradient(
+                         square, { LanternColors::cyan(), LanternColors::azure(), LanternColors::violet() }));
     QLinearGradient sheen(square.topLeft(), square.bottomLeft());
     sheen.setColorAt(0, LanternColors::withOpacity(Qt::white, 0.35));
     sheen.setColorAt(0.5, Qt::transparent);
@@ -114,7 +115,8 @@ void AppMarkView::paintMark(QPainter& painter, const QRectF& square)
 
     const auto glyph = [s](QPainter& p, const QRectF&) { paintGlyph(p, s); };
     const LanternShadow glyphShadow {
-        LanternColors::withOpacity(LanternTheme::systemBlue(LanternColorScheme::light), 0.45), 2, QPointF(0, 1)};
+        LanternColors::withOpacity(LanternTheme::systemBlue(LanternColorScheme::light), 0.45), 2, QPointF(0, 1)
+    };
     LanternShadows::paintShadow(painter, square, glyphShadow, glyph, u"app-mark-glyph|%1"_s.arg(s));
     painter.translate(square.topLeft());
     paintGlyph(painter, s);
@@ -128,4 +130,13 @@ void AppMarkView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintMark(painter, markRect());
+}
+
+void AppMarkView::changeEvent(QEvent* event)
+{
+    // The mark is the same in both schemes, but a palette change still repaints it like every other surface.
+    if (event->type() == QEvent::PaletteChange) {
+        update();
+    }
+    QWidget::changeEvent(event);
 }

@@ -6,14 +6,13 @@
 
 #include <QEvent>
 #include <QPainter>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 LanternCard::LanternCard(QWidget* parent)
     : QWidget(parent)
-    , m_style {12, LanternColors::indigo(), std::nullopt, 0}
+    , m_style { 12, LanternColors::indigo(), std::nullopt, 0 }
     , m_effect(new LanternSurfaceEffect(this))
     , m_border(new LanternSurfaceOverlay(this))
 {
@@ -86,7 +85,7 @@ void LanternCard::restyle()
                             .arg(QString::number(style.tint.rgba(), 16))
                             .arg(style.tintOpacity ? QString::number(*style.tintOpacity) : u"-"_s)
                             .arg(style.elevation);
-    m_effect->setShadows({{LanternSurfaces::cardShadow(scheme, style), shape, key}});
+    m_effect->setShadows({ { LanternSurfaces::cardShadow(scheme, style), shape, key } });
     m_border->setPainter([scheme, style](QPainter& painter, const QRectF& rect) {
         LanternSurfaces::paintCardBorder(painter, rect, scheme, style);
     });

@@ -3,16 +3,15 @@
 #include "LanternSurfaces.h"
 
 #include <QWidget>
-
 #include <optional>
 
 class LanternSurfaceEffect;
 class LanternSurfaceOverlay;
 
 // A widget that puts its children on the card surface: the card's background behind them, its border over
-// them (a LanternSurfaceOverlay on top of the children), its shadow around it. The widget's rectangle is the card's shape; the shadow is drawn outside it
-// (by a graphics effect, see LanternSurfaceEffect), so the parent must leave room for it:
-// LanternShadows::extent(shadow()) on each side, or the shadow is cut off there.
+// them (a LanternSurfaceOverlay on top of the children), its shadow around it. The widget's rectangle is the card's
+// shape; the shadow is drawn outside it (by a graphics effect, see LanternSurfaceEffect), so the parent must leave room
+// for it: LanternShadows::extent(shadow()) on each side, or the shadow is cut off there.
 class LanternCard : public QWidget
 {
     Q_OBJECT

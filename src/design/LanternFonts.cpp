@@ -33,8 +33,9 @@ QString roundedFamily()
     static const QString family = [] {
         LanternResources::ensureLoaded();
         QString name;
-        for (const auto& file : {u":/quillbox/fonts/Comfortaa-Light.ttf"_s, u":/quillbox/fonts/Comfortaa-Regular.ttf"_s,
-                                 u":/quillbox/fonts/Comfortaa-Bold.ttf"_s}) {
+        for (const auto& file :
+             { u":/quillbox/fonts/Comfortaa-Light.ttf"_s, u":/quillbox/fonts/Comfortaa-Regular.ttf"_s,
+               u":/quillbox/fonts/Comfortaa-Bold.ttf"_s }) {
             const int id = QFontDatabase::addApplicationFont(file);
             const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
             if (name.isEmpty() && !families.isEmpty()) {
@@ -56,7 +57,7 @@ QFont rounded(qreal pixels, QFont::Weight weight)
     QFont font = QGuiApplication::font();
     const QString family = roundedFamily();
     if (!family.isEmpty()) {
-        font.setFamilies({family});
+        font.setFamilies({ family });
     }
     return sized(font, pixels, weight);
 }

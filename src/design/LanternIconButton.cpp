@@ -78,7 +78,7 @@ LanternColorScheme LanternIconButton::colorScheme() const
 
 QSize LanternIconButton::sizeHint() const
 {
-    return {side, side};
+    return { side, side };
 }
 
 void LanternIconButton::animatePress(bool down)
@@ -105,13 +105,13 @@ void LanternIconButton::restyle()
 {
     const LanternColorScheme scheme = colorScheme();
     const LanternShadow shadow = scheme == LanternColorScheme::dark
-        ? LanternShadow {LanternColors::withOpacity(LanternColors::azure(), 0.08), 5, QPointF(0, 2)}
-        : LanternShadow {LanternColors::withOpacity(LanternColors::ink(), 0.07), 5, QPointF(0, 2)};
+        ? LanternShadow { LanternColors::withOpacity(LanternColors::azure(), 0.08), 5, QPointF(0, 2) }
+        : LanternShadow { LanternColors::withOpacity(LanternColors::ink(), 0.07), 5, QPointF(0, 2) };
     const auto shape = [scheme](QPainter& painter, const QRectF& rect) {
         LanternSurfaces::paintGlassSurface(painter, rect, scheme, cornerRadius);
     };
     const QString key = scheme == LanternColorScheme::dark ? u"icon-button|dark"_s : u"icon-button|light"_s;
-    m_effect->setShadows({{shadow, shape, key}});
+    m_effect->setShadows({ { shadow, shape, key } });
     update();
 }
 
@@ -128,8 +128,7 @@ void LanternIconButton::paintEvent(QPaintEvent*)
         ink = LanternColors::withOpacity(ink, 0.35);
     }
     const qreal box = LanternIcons::symbolSize(symbolFontPixels);
-    LanternIcons::paint(painter, QRectF(bounds.center() - QPointF(box / 2, box / 2), QSizeF(box, box)), m_symbol,
-                        ink);
+    LanternIcons::paint(painter, QRectF(bounds.center() - QPointF(box / 2, box / 2), QSizeF(box, box)), m_symbol, ink);
 
     LanternSurfaces::paintGlassSurfaceBorder(painter, bounds, scheme, cornerRadius);
     if (m_showFocusRing && hasFocus()) {
@@ -152,8 +151,8 @@ void LanternIconButton::changeEvent(QEvent* event)
 void LanternIconButton::focusInEvent(QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();
-    m_showFocusRing = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason;
+    m_showFocusRing
+        = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 

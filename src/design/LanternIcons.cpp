@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -23,31 +22,31 @@ struct SymbolFile
 // The one table from system-symbol names to icon files. Lucide draws outlines; a ".fill" symbol maps to a
 // copy edited to be filled (see resources/README.md).
 constexpr SymbolFile symbolTable[] = {
-    {u"text.quote", u"text-quote.svg"},
-    {u"quote.opening", u"quote-opening-fill.svg"},
-    {u"line.3.horizontal", u"menu.svg"},
-    {u"curlybraces", u"braces.svg"},
-    {u"pencil", u"pencil.svg"},
-    {u"trash", u"trash-2.svg"},
-    {u"moon.stars.fill", u"moon-star-fill.svg"},
-    {u"sun.max.fill", u"sun-fill.svg"},
-    {u"gearshape", u"settings.svg"},
-    {u"plus", u"plus.svg"},
-    {u"magnifyingglass", u"search.svg"},
-    {u"xmark.circle.fill", u"circle-x-fill.svg"},
-    {u"checkmark.circle.fill", u"circle-check-fill.svg"},
-    {u"exclamationmark.triangle", u"triangle-alert.svg"},
-    {u"chevron.left", u"chevron-left.svg"},
-    {u"sparkles", u"sparkles.svg"},
-    {u"eye", u"eye.svg"},
-    {u"circle.lefthalf.filled", u"contrast-left-half.svg"},
-    {u"moon.fill", u"moon-fill.svg"},
-    {u"switch.2", u"toggle-right.svg"},
-    {u"power", u"power.svg"},
-    {u"rectangle.portrait.and.arrow.right", u"log-out.svg"},
-    {u"externaldrive", u"hard-drive.svg"},
-    {u"lock", u"lock.svg"},
-    {u"info.circle", u"info.svg"},
+    { u"text.quote", u"text-quote.svg" },
+    { u"quote.opening", u"quote-opening-fill.svg" },
+    { u"line.3.horizontal", u"menu.svg" },
+    { u"curlybraces", u"braces.svg" },
+    { u"pencil", u"pencil.svg" },
+    { u"trash", u"trash-2.svg" },
+    { u"moon.stars.fill", u"moon-star-fill.svg" },
+    { u"sun.max.fill", u"sun-fill.svg" },
+    { u"gearshape", u"settings.svg" },
+    { u"plus", u"plus.svg" },
+    { u"magnifyingglass", u"search.svg" },
+    { u"xmark.circle.fill", u"circle-x-fill.svg" },
+    { u"checkmark.circle.fill", u"circle-check-fill.svg" },
+    { u"exclamationmark.triangle", u"triangle-alert.svg" },
+    { u"chevron.left", u"chevron-left.svg" },
+    { u"sparkles", u"sparkles.svg" },
+    { u"eye", u"eye.svg" },
+    { u"circle.lefthalf.filled", u"contrast-left-half.svg" },
+    { u"moon.fill", u"moon-fill.svg" },
+    { u"switch.2", u"toggle-right.svg" },
+    { u"power", u"power.svg" },
+    { u"rectangle.portrait.and.arrow.right", u"log-out.svg" },
+    { u"externaldrive", u"hard-drive.svg" },
+    { u"lock", u"lock.svg" },
+    { u"info.circle", u"info.svg" },
 };
 
 QStringView fileOf(QStringView symbol)
@@ -151,7 +150,7 @@ void paint(QPainter& painter, const QRectF& rect, QStringView symbol, const QCol
 QIcon icon(QStringView symbol, const QColor& tint)
 {
     QIcon result;
-    for (const int size : {16, 22, 24, 32, 48, 64}) {
+    for (const int size : { 16, 22, 24, 32, 48, 64 }) {
         result.addPixmap(pixmap(symbol, tint, size, 1.0));
     }
     return result;

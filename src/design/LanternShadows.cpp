@@ -3,7 +3,6 @@
 #include <QCache>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -24,8 +23,8 @@ std::array<int, 3> boxWidths(qreal sigma)
         --lower;
     }
     const int upper = lower + 2;
-    const qreal m = (12.0 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower - 3.0 * passes)
-        / (-4.0 * lower - 4.0);
+    const qreal m
+        = (12.0 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower - 3.0 * passes) / (-4.0 * lower - 4.0);
     const int lowerCount = static_cast<int>(std::lround(m));
     std::array<int, 3> widths {};
     for (int i = 0; i < passes; ++i) {
@@ -132,14 +131,13 @@ void paintShadow(QPainter& painter, const QRectF& rect, const LanternShadow& sha
     const QSize devicePixels(static_cast<int>(std::ceil((rect.width() + 2 * pad) * ratio)),
                              static_cast<int>(std::ceil((rect.height() + 2 * pad) * ratio)));
 
-    const QString key = cacheKey.isEmpty()
-        ? QString()
-        : u"%1|%2x%3|%4|%5|%6"_s.arg(cacheKey)
-              .arg(rect.width())
-              .arg(rect.height())
-              .arg(ratio)
-              .arg(shadow.radius)
-              .arg(QString::number(shadow.color.rgba(), 16));
+    const QString key = cacheKey.isEmpty() ? QString()
+                                           : u"%1|%2x%3|%4|%5|%6"_s.arg(cacheKey)
+                                                 .arg(rect.width())
+                                                 .arg(rect.height())
+                                                 .arg(ratio)
+                                                 .arg(shadow.radius)
+                                                 .arg(QString::number(shadow.color.rgba(), 16));
     QImage image;
     if (const QImage* cached = key.isEmpty() ? nullptr : shadowCache().object(key)) {
         image = *cached;

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPixmap>
-
 #include <algorithm>
 
 LanternSurfaceEffect::LanternSurfaceEffect(QObject* parent)

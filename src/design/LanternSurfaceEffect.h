@@ -4,7 +4,6 @@
 
 #include <QGraphicsEffect>
 #include <QList>
-
 #include <functional>
 
 // Draws what a widget's own paintEvent cannot: shadows outside the widget's rectangle, and a scale and opacity

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <functional>
 
 // Paints a layer over a surface's children (the card's and the glass surface's border). It is a child of the

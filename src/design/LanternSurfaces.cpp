@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -105,16 +104,16 @@ qreal effectiveTintOpacity(std::optional<qreal> tintOpacity, qreal elevation)
 
 LanternShadow cardShadow(LanternColorScheme scheme, const QColor& tint, bool elevated)
 {
-    return cardShadow(scheme, CardStyle {12, tint, std::nullopt, elevated ? 1.0 : 0.0});
+    return cardShadow(scheme, CardStyle { 12, tint, std::nullopt, elevated ? 1.0 : 0.0 });
 }
 
 LanternShadow cardShadow(LanternColorScheme scheme, const CardStyle& style)
 {
     const qreal e = clampedElevation(style.elevation);
     if (isDark(scheme)) {
-        return {withOpacity(style.tint, mix(0.07, 0.17, e)), mix(5, 11, e), QPointF(0, mix(2, 5, e))};
+        return { withOpacity(style.tint, mix(0.07, 0.17, e)), mix(5, 11, e), QPointF(0, mix(2, 5, e)) };
     }
-    return {withOpacity(LanternColors::ink(), mix(0.06, 0.12, e)), mix(6, 12, e), QPointF(0, mix(3, 6, e))};
+    return { withOpacity(LanternColors::ink(), mix(0.06, 0.12, e)), mix(6, 12, e), QPointF(0, mix(3, 6, e)) };
 }
 
 void paintCardBackground(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, const CardStyle& style)
@@ -126,13 +125,15 @@ void paintCardBackground(QPainter& painter, const QRectF& rect, LanternColorSche
     if (isDark(scheme)) {
         // Back to front: the tinted gradient, then the thin material directly behind the content.
         fill(painter, rect, style.cornerRadius,
-             diagonalGradient(rect, {withOpacity(Qt::white, mix(0.055, 0.09, e)), withOpacity(style.tint, t),
-                                     withOpacity(Qt::black, 0.08)}));
+             diagonalGradient(rect,
+                              { withOpacity(Qt::white, mix(0.055, 0.09, e)), withOpacity(style.tint, t),
+                                withOpacity(Qt::black, 0.08) }));
         fill(painter, rect, style.cornerRadius, LanternTheme::thinMaterial(scheme));
     } else {
         fill(painter, rect, style.cornerRadius,
-             diagonalGradient(rect, {LanternColors::warmWhite(), withOpacity(style.tint, t),
-                                     withOpacity(LanternColors::paper(), 0.98)}));
+             diagonalGradient(rect,
+                              { LanternColors::warmWhite(), withOpacity(style.tint, t),
+                                withOpacity(LanternColors::paper(), 0.98) }));
     }
     painter.restore();
 }
@@ -141,10 +142,12 @@ void paintCardBorder(QPainter& painter, const QRectF& rect, LanternColorScheme s
 {
     const qreal e = clampedElevation(style.elevation);
     const QBrush brush = isDark(scheme)
-        ? diagonalGradient(rect, {withOpacity(Qt::white, 0.17), withOpacity(style.tint, mix(0.16, 0.34, e)),
-                                  withOpacity(LanternTheme::separator(scheme), 0.28)})
-        : diagonalGradient(rect, {withOpacity(Qt::white, 0.96), withOpacity(style.tint, mix(0.16, 0.30, e)),
-                                  withOpacity(LanternColors::warmLine(), 0.46)});
+        ? diagonalGradient(rect,
+                           { withOpacity(Qt::white, 0.17), withOpacity(style.tint, mix(0.16, 0.34, e)),
+                             withOpacity(LanternTheme::separator(scheme), 0.28) })
+        : diagonalGradient(rect,
+                           { withOpacity(Qt::white, 0.96), withOpacity(style.tint, mix(0.16, 0.30, e)),
+                             withOpacity(LanternColors::warmLine(), 0.46) });
     strokeInside(painter, rect, style.cornerRadius, cardBorderWidth, brush);
 }
 
@@ -174,23 +177,22 @@ void paintCard(QPainter& painter, const QRectF& rect, LanternColorScheme scheme,
 void paintCardBackground(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius,
                          const QColor& tint, std::optional<qreal> tintOpacity, bool elevated)
 {
-    paintCardBackground(painter, rect, scheme, CardStyle {cornerRadius, tint, tintOpacity, elevated ? 1.0 : 0.0});
+    paintCardBackground(painter, rect, scheme, CardStyle { cornerRadius, tint, tintOpacity, elevated ? 1.0 : 0.0 });
 }
 
 void paintCardBorder(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius,
                      const QColor& tint, bool elevated)
 {
-    paintCardBorder(painter, rect, scheme, CardStyle {cornerRadius, tint, std::nullopt, elevated ? 1.0 : 0.0});
+    paintCardBorder(painter, rect, scheme, CardStyle { cornerRadius, tint, std::nullopt, elevated ? 1.0 : 0.0 });
 }
 
-void paintCard(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius,
-               const QColor& tint, std::optional<qreal> tintOpacity, bool elevated)
+void paintCard(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius, const QColor& tint,
+               std::optional<qreal> tintOpacity, bool elevated)
 {
-    paintCard(painter, rect, scheme, CardStyle {cornerRadius, tint, tintOpacity, elevated ? 1.0 : 0.0});
+    paintCard(painter, rect, scheme, CardStyle { cornerRadius, tint, tintOpacity, elevated ? 1.0 : 0.0 });
 }
 
-void paintGlassSurfaceBackground(QPainter& painter, const QRectF& rect, LanternColorScheme scheme,
-                                 qreal cornerRadius)
+void paintGlassSurfaceBackground(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -200,7 +202,7 @@ void paintGlassSurfaceBackground(QPainter& painter, const QRectF& rect, LanternC
         fill(painter, rect, cornerRadius, LanternTheme::thinMaterial(scheme));
     } else {
         fill(painter, rect, cornerRadius,
-             diagonalGradient(rect, {LanternColors::warmWhite(), withOpacity(LanternColors::paper(), 0.94)}));
+             diagonalGradient(rect, { LanternColors::warmWhite(), withOpacity(LanternColors::paper(), 0.94) }));
     }
     painter.restore();
 }
@@ -209,7 +211,7 @@ void paintGlassSurfaceBorder(QPainter& painter, const QRectF& rect, LanternColor
 {
     const QBrush brush = isDark(scheme)
         ? QBrush(withOpacity(Qt::white, 0.18))
-        : diagonalGradient(rect, {withOpacity(Qt::white, 0.96), withOpacity(LanternColors::warmLine(), 0.5)});
+        : diagonalGradient(rect, { withOpacity(Qt::white, 0.96), withOpacity(LanternColors::warmLine(), 0.5) });
     strokeInside(painter, rect, cornerRadius, glassBorderWidth, brush);
 }
 
@@ -226,8 +228,10 @@ void paintChromeBackground(QPainter& painter, const QRectF& rect, LanternColorSc
         painter.fillRect(rect, LanternTheme::ultraThinMaterial(scheme));
         painter.fillRect(rect, withOpacity(Qt::black, 0.07));
     } else {
-        painter.fillRect(rect, diagonalGradient(rect, {LanternColors::warmWhite(), LanternColors::paper(),
-                                                       withOpacity(LanternColors::sand(), 0.92)}));
+        painter.fillRect(rect,
+                         diagonalGradient(rect,
+                                          { LanternColors::warmWhite(), LanternColors::paper(),
+                                            withOpacity(LanternColors::sand(), 0.92) }));
         // Radial glows fade to a clear version of their own colour, so the fade never darkens towards black.
         QRadialGradient topLeading(rect.topLeft(), 250);
         topLeading.setColorAt(0, withOpacity(LanternColors::azure(), 0.065));

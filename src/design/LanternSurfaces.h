@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
-
 #include <initializer_list>
 #include <optional>
 
@@ -46,8 +45,8 @@ void paintCardBorder(QPainter& painter, const QRectF& rect, LanternColorScheme s
                      const QColor& tint, bool elevated);
 // Shadow, background and border: a card with nothing on it. The shadow reaches beyond `rect` by
 // LanternShadows::extent(cardShadow(...)); leave that much room around it.
-void paintCard(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius,
-               const QColor& tint, std::optional<qreal> tintOpacity, bool elevated);
+void paintCard(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius, const QColor& tint,
+               std::optional<qreal> tintOpacity, bool elevated);
 
 void paintCardBackground(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, const CardStyle& style);
 void paintCardBorder(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, const CardStyle& style);
@@ -55,8 +54,7 @@ void paintCardShadow(QPainter& painter, const QRectF& rect, LanternColorScheme s
 void paintCard(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, const CardStyle& style);
 
 // The glass surface casts no shadow of its own.
-void paintGlassSurfaceBackground(QPainter& painter, const QRectF& rect, LanternColorScheme scheme,
-                                 qreal cornerRadius);
+void paintGlassSurfaceBackground(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius);
 void paintGlassSurfaceBorder(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius);
 void paintGlassSurface(QPainter& painter, const QRectF& rect, LanternColorScheme scheme, qreal cornerRadius);
 

@@ -143,8 +143,8 @@ QPalette palette(LanternColorScheme scheme)
 
     // Disabled controls keep their surfaces and fade their text to the tertiary label colour.
     const QColor disabledText = tertiaryText(scheme);
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText,
-                            QPalette::PlaceholderText}) {
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText,
+                             QPalette::PlaceholderText }) {
         p.setColor(QPalette::Disabled, role, disabledText);
     }
     p.setColor(QPalette::Disabled, QPalette::Highlight, dark ? QColor(70, 70, 70) : QColor(220, 220, 220));

@@ -6,7 +6,11 @@
 class QWidget;
 
 // Light or dark: every surface of the design system draws one of two branches.
-enum class LanternColorScheme { light, dark };
+enum class LanternColorScheme
+{
+    light,
+    dark
+};
 
 // The scheme a widget is drawn in follows its palette: the appearance controller gives the window a
 // light or a dark palette, and every child inherits it (and gets a PaletteChange to repaint).

@@ -103,10 +103,10 @@ FormScaffold::FormScaffold(QWidget* parent)
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
-    // The window's backdrop shows through the form.
+    m_scrollArea->setWidget(m_content);
+    // The window's backdrop shows through the form (setWidget() turns the content's filling on).
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
-    m_scrollArea->setWidget(m_content);
 
     auto* actionBar = new LanternChromeBackground;
     actionBar->setFixedHeight(actionBarHeight);

@@ -58,7 +58,7 @@ QHBoxLayout* captionRow(FormLabel* caption, FormLabel* count)
 // The document's text with nothing normalised: toPlainText() would turn no-break spaces into plain ones.
 QString plainTextOf(const QPlainTextEdit* edit)
 {
-    QString text = edit->toPlainText();
+    QString text = edit->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
 }
@@ -151,7 +151,7 @@ QWidget* PromptEditorView::buildBodySection()
     m_bodyEdit->setAccessibleName(u"Prompt content"_s);
     m_bodyEdit->setFont(LanternFonts::monospaced(12.5));
     m_bodyEdit->setFrameShape(QFrame::NoFrame);
-    
+    m_bodyEdit->setTabChangesFocus(true);
     m_bodyEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_bodyEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The card is the editor's background.
@@ -235,7 +235,9 @@ qsizetype PromptEditorView::characterCount(const QString& text)
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
-    count = text.size();
+    while (finder.toNextBoundary() != -1) {
+        ++count;
+    }
     return count;
 }
 

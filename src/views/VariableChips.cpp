@@ -84,7 +84,7 @@ public:
     using QScrollArea::QScrollArea;
 
 protected:
-    void wheelEventX(QWheelEvent* event)
+    void wheelEvent(QWheelEvent* event) override
     {
         QScrollBar* bar = horizontalScrollBar();
         if (bar->maximum() <= bar->minimum()) {
@@ -125,7 +125,6 @@ VariableChips::VariableChips(QWidget* parent)
     m_rowLayout->setSpacing(chipSpacing);
     // The row is exactly as wide as its chips; the scroll area shows the part that fits.
     m_rowLayout->setSizeConstraint(QLayout::SetFixedSize);
-    m_row->setAutoFillBackground(false);
 
     m_scrollArea->setObjectName(u"variableChipsScrollArea"_s);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
@@ -134,8 +133,10 @@ VariableChips::VariableChips(QWidget* parent)
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->setWidget(m_row);
+    // The card shows through (setWidget() turns the row's filling on).
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    m_row->setAutoFillBackground(false);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -49,7 +49,7 @@ public:
         : QTextEdit(parent)
         , m_minimumTextHeight(minimumTextHeight)
     {
-        setReadOnly(false);
+        setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setAcceptRichText(false);
         setFrameShape(QFrame::NoFrame);
@@ -257,7 +257,7 @@ QStringList VariableFillView::missingVariables() const
 {
     QStringList missing;
     for (const QString& name : m_variables) {
-        if (m_values.value(name).isEmpty()) {
+        if (TextTrimming::isBlank(m_values.value(name))) {
             missing.append(name);
         }
     }

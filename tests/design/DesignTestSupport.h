@@ -8,7 +8,6 @@
 #include <QList>
 #include <QPainter>
 #include <QString>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -22,7 +21,7 @@ struct Rgba
 
 inline Rgba rgba(const QColor& c)
 {
-    return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
+    return { c.redF(), c.greenF(), c.blueF(), c.alphaF() };
 }
 
 inline Rgba withOpacity(const QColor& c, double opacity)
@@ -40,7 +39,7 @@ inline Rgba over(const Rgba& top, const Rgba& bottom)
         return {};
     }
     const auto channel = [&](double t, double b) { return (t * top.a + b * bottom.a * (1 - top.a)) / a; };
-    return {channel(top.r, bottom.r), channel(top.g, bottom.g), channel(top.b, bottom.b), a};
+    return { channel(top.r, bottom.r), channel(top.g, bottom.g), channel(top.b, bottom.b), a };
 }
 
 // Colour of an evenly spaced gradient at position `t` (0...1), interpolated premultiplied.
@@ -57,7 +56,7 @@ inline Rgba gradientAt(const QList<Rgba>& stops, double t)
         return {};
     }
     const auto channel = [&](double x, double y) { return (x * a.a + (y * b.a - x * a.a) * f) / alpha; };
-    return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), alpha};
+    return { channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), alpha };
 }
 
 // Position of point `p` on a top-left to bottom-right gradient over `rect`.
@@ -105,7 +104,8 @@ inline QImage render(QSize size, const QColor& background, qreal ratio, const st
 
 } // namespace DesignTest
 
-#define QCOMPARE_COLOR(actual, expected, tolerance)                                                                  \
-    QVERIFY2(DesignTest::near((actual), (expected), (tolerance)),                                                    \
-             qPrintable(QStringLiteral("got %1, expected %2")                                                         \
-                            .arg(DesignTest::describe(actual), DesignTest::describe(expected))))
+#define QCOMPARE_COLOR(actual, expected, tolerance)                                                                    \
+    QVERIFY2(                                                                                                          \
+        DesignTest::near((actual), (expected), (tolerance)),                                                           \
+        qPrintable(                                                                                                    \
+            QStringLiteral("got %1, expected %2").arg(DesignTest::describe(actual), DesignTest::describe(expected))))

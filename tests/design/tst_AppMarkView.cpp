@@ -1,5 +1,4 @@
 #include "DesignTestSupport.h"
-
 #include "design/AppMarkView.h"
 #include "design/LanternColors.h"
 #include "design/LanternTheme.h"
@@ -32,9 +31,8 @@ void TestAppMarkView::tile()
 {
     QFETCH(int, size);
     const double s = size;
-    const QImage image = render(QSize(size, size), Qt::transparent, 1, [&](QPainter& p) {
-        AppMarkView::paintMark(p, QRectF(0, 0, s, s));
-    });
+    const QImage image = render(QSize(size, size), Qt::transparent, 1,
+                                [&](QPainter& p) { AppMarkView::paintMark(p, QRectF(0, 0, s, s)); });
 
     // The corner lies outside the rounded tile (radius 0.27 s).
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
@@ -42,10 +40,11 @@ void TestAppMarkView::tile()
 
     // Inside, away from the glyph: the cyan-azure-violet diagonal under the white-clear-black sheen.
     const auto tileAt = [&](const QPointF& p) {
-        const Rgba base = gradientAt(
-            {rgba(LanternColors::cyan()), rgba(LanternColors::azure()), rgba(LanternColors::violet())},
-            diagonalPosition(QRectF(0, 0, s, s), p));
-        const Rgba sheen = gradientAt({withOpacity(Qt::white, 0.35), Rgba {}, withOpacity(Qt::black, 0.12)}, p.y() / s);
+        const Rgba base
+            = gradientAt({ rgba(LanternColors::cyan()), rgba(LanternColors::azure()), rgba(LanternColors::violet()) },
+                         diagonalPosition(QRectF(0, 0, s, s), p));
+        const Rgba sheen
+            = gradientAt({ withOpacity(Qt::white, 0.35), Rgba {}, withOpacity(Qt::black, 0.12) }, p.y() / s);
         return over(sheen, base);
     };
     // 0.15 s in from the corner: inside the border's curve, outside the glyph and its shadow.
@@ -71,7 +70,7 @@ void TestAppMarkView::shadowKeepsItsSizeAtEverySize()
     // a 32 and a 38 mark cast the same shade.
     QList<QColor> shades;
     const QColor window = LanternTheme::windowBackground(LanternColorScheme::light);
-    for (const int size : {32, 38}) {
+    for (const int size : { 32, 38 }) {
         QWidget host;
         host.setPalette(LanternTheme::palette(LanternColorScheme::light));
         host.setAutoFillBackground(true);

@@ -1,5 +1,4 @@
 #include "DesignTestSupport.h"
-
 #include "design/LanternIconButton.h"
 #include "design/LanternTheme.h"
 

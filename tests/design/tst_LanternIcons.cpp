@@ -1,5 +1,4 @@
 #include "DesignTestSupport.h"
-
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"
 #include "design/LanternIcons.h"
@@ -57,8 +56,8 @@ void TestLanternIcons::everySymbolRendersInItsTint()
 
 void TestLanternIcons::tintAlphaScalesTheIcon()
 {
-    const QImage image =
-        LanternIcons::pixmap(u"plus", QColor(0, 0, 0, 128), 24, 1).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image
+        = LanternIcons::pixmap(u"plus", QColor(0, 0, 0, 128), 24, 1).toImage().convertToFormat(QImage::Format_ARGB32);
     // The middle of the plus is fully covered, so it carries exactly the tint's alpha.
     QCOMPARE(qAlpha(image.pixel(12, 12)), 128);
 }

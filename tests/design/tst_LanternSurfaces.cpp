@@ -1,5 +1,4 @@
 #include "DesignTestSupport.h"
-
 #include "design/LanternCard.h"
 #include "design/LanternChromeBackground.h"
 #include "design/LanternColors.h"
@@ -10,7 +9,6 @@
 
 #include <QVBoxLayout>
 #include <QtTest>
-
 #include <optional>
 
 using namespace DesignTest;
@@ -94,14 +92,13 @@ void TestLanternSurfaces::cardTintLayer_data()
     QTest::addColumn<qreal>("expectedTint");
 
     const std::optional<qreal> absent;
-    for (const auto scheme : {LanternColorScheme::light, LanternColorScheme::dark}) {
+    for (const auto scheme : { LanternColorScheme::light, LanternColorScheme::dark }) {
         const char* name = scheme == LanternColorScheme::light ? "light" : "dark";
         QTest::addRow("%s: no tint opacity draws 0.052", name) << scheme << absent << false << 0.052;
         QTest::addRow("%s: no tint opacity, elevated, draws 0.105", name) << scheme << absent << true << 0.105;
         QTest::addRow("%s: 0.035 draws 0.035", name) << scheme << std::optional<qreal>(0.035) << false << 0.035;
         QTest::addRow("%s: 0.035 elevated draws 0.07", name) << scheme << std::optional<qreal>(0.035) << true << 0.07;
-        QTest::addRow("%s: 0.99 elevated is capped at 1", name)
-            << scheme << std::optional<qreal>(0.99) << true << 1.0;
+        QTest::addRow("%s: 0.99 elevated is capped at 1", name) << scheme << std::optional<qreal>(0.99) << true << 1.0;
     }
 }
 
@@ -126,15 +123,14 @@ void TestLanternSurfaces::cardTintLayer()
     const double position = diagonalPosition(card, centre);
     Rgba expected;
     if (scheme == LanternColorScheme::light) {
-        const Rgba layer = gradientAt({rgba(LanternColors::warmWhite()), withOpacity(tint, expectedTint),
-                                       withOpacity(LanternColors::paper(), 0.98)},
+        const Rgba layer = gradientAt({ rgba(LanternColors::warmWhite()), withOpacity(tint, expectedTint),
+                                        withOpacity(LanternColors::paper(), 0.98) },
                                       position);
         expected = over(layer, rgba(background));
     } else {
         const double white = elevated ? 0.09 : 0.055;
-        const Rgba layer = gradientAt({withOpacity(Qt::white, white), withOpacity(tint, expectedTint),
-                                       withOpacity(Qt::black, 0.08)},
-                                      position);
+        const Rgba layer = gradientAt(
+            { withOpacity(Qt::white, white), withOpacity(tint, expectedTint), withOpacity(Qt::black, 0.08) }, position);
         expected = materialOver(scheme, LanternTheme::thinMaterialOpacity, over(layer, rgba(background)));
     }
     QCOMPARE_COLOR(pixel(image, 120, 70), toColor(expected), 2);
@@ -173,8 +169,8 @@ void TestLanternSurfaces::cardShadowColour()
         QVERIFY2(std::abs(dr - db) <= 2 && std::abs(dr - dg) <= 2, qPrintable(deltas));
     } else {
         // The tint's strongest channel rises over the grey window, its weakest falls behind.
-        const QList<int> channels {tint.red(), tint.green(), tint.blue()};
-        const QList<int> delta {dr, dg, db};
+        const QList<int> channels { tint.red(), tint.green(), tint.blue() };
+        const QList<int> delta { dr, dg, db };
         const auto strongest = std::max_element(channels.begin(), channels.end()) - channels.begin();
         const auto weakest = std::min_element(channels.begin(), channels.end()) - channels.begin();
         QVERIFY2(delta[strongest] >= 3, qPrintable(deltas));
@@ -248,14 +244,14 @@ void TestLanternSurfaces::glassSurface()
     const QColor background = LanternTheme::windowBackground(scheme);
     const QRectF rect(10, 10, 100, 40);
     // Ratio 2, so the 0.8-point border covers the first device row of the top edge completely.
-    const QImage image = render(QSize(120, 60), background, 2, [&](QPainter& p) {
-        LanternSurfaces::paintGlassSurface(p, rect, scheme, 9);
-    });
+    const QImage image = render(QSize(120, 60), background, 2,
+                                [&](QPainter& p) { LanternSurfaces::paintGlassSurface(p, rect, scheme, 9); });
 
     const auto fillAt = [&](const QPointF& p) {
         if (scheme == LanternColorScheme::light) {
-            const Rgba layer = gradientAt(
-                {rgba(LanternColors::warmWhite()), withOpacity(LanternColors::paper(), 0.94)}, diagonalPosition(rect, p));
+            const Rgba layer
+                = gradientAt({ rgba(LanternColors::warmWhite()), withOpacity(LanternColors::paper(), 0.94) },
+                             diagonalPosition(rect, p));
             return over(layer, rgba(background));
         }
         return materialOver(scheme, LanternTheme::thinMaterialOpacity,
@@ -263,7 +259,7 @@ void TestLanternSurfaces::glassSurface()
     };
     const auto borderAt = [&](const QPointF& p) {
         if (scheme == LanternColorScheme::light) {
-            return gradientAt({withOpacity(Qt::white, 0.96), withOpacity(LanternColors::warmLine(), 0.5)},
+            return gradientAt({ withOpacity(Qt::white, 0.96), withOpacity(LanternColors::warmLine(), 0.5) },
                               diagonalPosition(rect, p));
         }
         return withOpacity(Qt::white, 0.18);
@@ -318,8 +314,8 @@ void TestLanternSurfaces::chromeBackground()
             return over(withOpacity(Qt::black, 0.07),
                         materialOver(scheme, LanternTheme::ultraThinMaterialOpacity, window));
         }
-        Rgba colour = over(gradientAt({rgba(LanternColors::warmWhite()), rgba(LanternColors::paper()),
-                                       withOpacity(LanternColors::sand(), 0.92)},
+        Rgba colour = over(gradientAt({ rgba(LanternColors::warmWhite()), rgba(LanternColors::paper()),
+                                        withOpacity(LanternColors::sand(), 0.92) },
                                       diagonalPosition(frame, p)),
                            window);
         const double toTopLeading = std::hypot(p.x(), p.y());
@@ -328,7 +324,7 @@ void TestLanternSurfaces::chromeBackground()
         colour = over(withOpacity(LanternColors::violet(), 0.04 * std::max(0.0, 1 - toBottomTrailing / 210)), colour);
         return colour;
     };
-    for (const QPoint& corner : {QPoint(0, 0), QPoint(459, 0), QPoint(0, 59), QPoint(459, 59)}) {
+    for (const QPoint& corner : { QPoint(0, 0), QPoint(459, 0), QPoint(0, 59), QPoint(459, 59) }) {
         QCOMPARE_COLOR(pixel(image, corner.x(), corner.y()), toColor(expectedAt(QPointF(corner) + QPointF(0.5, 0.5))),
                        2);
     }
@@ -338,14 +334,14 @@ void TestLanternSurfaces::shadowBlurFollowsGaussianEdge()
 {
     // A large black square's shadow: across a straight edge a Gaussian blur of deviation s gives the strength
     // erfc(d / (s * sqrt 2)) / 2 at a distance d outside the edge (half at the edge). Radius 8 means s = 4.
-    const LanternShadow shadow {Qt::black, 8, QPointF(0, 0)};
+    const LanternShadow shadow { Qt::black, 8, QPointF(0, 0) };
     const QImage image = render(QSize(200, 200), Qt::transparent, 1, [&](QPainter& p) {
         LanternShadows::paintRoundedRectShadow(p, QRectF(40, 40, 120, 120), 0, shadow);
     });
     const auto alphaAt = [&](int x) { return qAlpha(image.pixel(x, 100)) / 255.0; };
     const auto gaussianEdge = [](double outside) { return std::erfc(outside / (4 * std::sqrt(2.0))) / 2; };
     QVERIFY(alphaAt(100) > 0.99);
-    for (const int x : {41, 39, 36, 32, 28}) {
+    for (const int x : { 41, 39, 36, 32, 28 }) {
         const double expected = gaussianEdge(40 - (x + 0.5));
         QVERIFY2(std::abs(alphaAt(x) - expected) < 0.03,
                  qPrintable(u"x %1: alpha %2, expected %3"_s.arg(x).arg(alphaAt(x)).arg(expected)));

@@ -71,10 +71,7 @@ struct Library
     QUuid idAt(int index) const { return store().prompts().at(index).id; }
 
     QPoint handle(int row) const { return PromptRowDelegate::handleRect(list()->cardRect(row)).center().toPoint(); }
-    QPoint copyArea(int row) const
-    {
-        return PromptRowDelegate::copyAreaRect(list()->cardRect(row)).center().toPoint();
-    }
+    QPoint copyArea(int row) const { return PromptRowDelegate::copyAreaRect(list()->cardRect(row)).center().toPoint(); }
     QPoint editButton(int row) const { return PromptRowDelegate::editRect(list()->cardRect(row)).center().toPoint(); }
     QPoint deleteButton(int row) const
     {
@@ -107,7 +104,7 @@ struct Library
 
 QList<PromptSnippet> fivePrompts()
 {
-    return promptsTitled({u"Prompt 1"_s, u"Prompt 2"_s, u"Prompt 3"_s, u"Prompt 4"_s, u"Prompt 5"_s});
+    return promptsTitled({ u"Prompt 1"_s, u"Prompt 2"_s, u"Prompt 3"_s, u"Prompt 4"_s, u"Prompt 5"_s });
 }
 
 } // namespace
@@ -128,15 +125,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("reordering");
         QTest::addColumn<QString>("footerHint");
 
-        const QStringList all {u"review diff"_s, u"Plan work"_s, u"Explain"_s};
+        const QStringList all { u"review diff"_s, u"Plan work"_s, u"Explain"_s };
         QTest::newRow("spaces only show every prompt and keep reordering")
             << u"   "_s << all << true << u"Drag a handle to reorder"_s;
         QTest::newRow("a capital query finds a lower-case title")
-            << u"REVIEW"_s << QStringList {u"review diff"_s} << false << u"Clear search to reorder"_s;
+            << u"REVIEW"_s << QStringList { u"review diff"_s } << false << u"Clear search to reorder"_s;
         QTest::newRow("a query only in a body matches")
-            << u"steps"_s << QStringList {u"Plan work"_s} << false << u"Clear search to reorder"_s;
+            << u"steps"_s << QStringList { u"Plan work"_s } << false << u"Clear search to reorder"_s;
         QTest::newRow("a leading space still matches")
-            << u" plan"_s << QStringList {u"Plan work"_s} << false << u"Clear search to reorder"_s;
+            << u" plan"_s << QStringList { u"Plan work"_s } << false << u"Clear search to reorder"_s;
         QTest::newRow("nothing matches") << u"zebra"_s << QStringList {} << false << u"Clear search to reorder"_s;
     }
 
@@ -188,7 +185,7 @@ private Q_SLOTS:
         library.searchEdit()->clear();
         library.store().add(u"First"_s, u"Body"_s);
         QVERIFY(library.view->isShowingList());
-        QCOMPARE(library.shownTitles(), QStringList {u"First"_s});
+        QCOMPARE(library.shownTitles(), QStringList { u"First"_s });
     }
 
     void clearButtonEmptiesTheFieldAndKeepsFocus()
@@ -196,7 +193,7 @@ private Q_SLOTS:
         Library library(fivePrompts());
         QVERIFY(library.isReady());
         library.type(u"Prompt 3"_s);
-        QCOMPARE(library.shownTitles(), QStringList {u"Prompt 3"_s});
+        QCOMPARE(library.shownTitles(), QStringList { u"Prompt 3"_s });
         QVERIFY(library.searchEdit()->hasFocus());
 
         QAbstractButton* clear = library.view->searchField()->clearButton();
@@ -309,7 +306,7 @@ private Q_SLOTS:
             visited.append(QApplication::focusWidget()->objectName());
         }
         QCOMPARE(visited,
-                 (QStringList {u"settingsButton"_s, u"newPromptButton"_s, u"searchField"_s, u"promptList"_s}));
+                 (QStringList { u"settingsButton"_s, u"newPromptButton"_s, u"searchField"_s, u"promptList"_s }));
     }
 
     // --- Rows ---
@@ -369,7 +366,7 @@ private Q_SLOTS:
         QVERIFY(library.isReady());
         QCOMPARE(library.list()->hoverAmount(2), 0.0);
         QTest::mouseClick(library.viewport(), Qt::LeftButton, {}, library.editButton(2));
-        QCOMPARE(library.edits, QList<QUuid> {library.idAt(2)});
+        QCOMPARE(library.edits, QList<QUuid> { library.idAt(2) });
 
         QCOMPARE(library.list()->hoverAmount(3), 0.0);
         QTest::mouseClick(library.viewport(), Qt::LeftButton, {}, library.deleteButton(3));
@@ -503,10 +500,10 @@ private Q_SLOTS:
         else
             QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
 
-        QCOMPARE(library.deletions, QList<QUuid> {doomed});
+        QCOMPARE(library.deletions, QList<QUuid> { doomed });
         QVERIFY(!library.dialogVisibleWhenDeleting);
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(library.shownTitles(), (QStringList {u"Prompt 1"_s, u"Prompt 2"_s, u"Prompt 3"_s, u"Prompt 5"_s}));
+        QCOMPARE(library.shownTitles(), (QStringList { u"Prompt 1"_s, u"Prompt 2"_s, u"Prompt 3"_s, u"Prompt 5"_s }));
     }
 
     void deletionEasesTheRowsBelowIntoPlace()
@@ -549,7 +546,7 @@ private Q_SLOTS:
         QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
         library.moveHeld(start + QPointF(0, 1));
         QVERIFY(!store.draggedPromptID()); // one point is not a drag yet
-        for (const qreal travel : {10.0, 60.0, 120.0, 178.0})
+        for (const qreal travel : { 10.0, 60.0, 120.0, 178.0 })
             library.moveHeld(start + QPointF(0, travel));
 
         QCOMPARE(store.draggedPromptID(), std::optional<QUuid>(dragged));
@@ -564,11 +561,12 @@ private Q_SLOTS:
         QCOMPARE(list->rowOffset(0), 0.0);
         QCOMPARE(list->rowOffset(1), 0.0);
         // Nothing moves in the library until the drop.
-        QCOMPARE(titlesOf(store.prompts()), (QStringList {u"Prompt 1"_s, u"Prompt 2"_s, u"Prompt 3"_s, u"Prompt 4"_s, u"Prompt 5"_s}));
+        QCOMPARE(titlesOf(store.prompts()),
+                 (QStringList { u"Prompt 1"_s, u"Prompt 2"_s, u"Prompt 3"_s, u"Prompt 4"_s, u"Prompt 5"_s }));
 
         QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, (start + QPointF(0, 178)).toPoint());
 
-        const QStringList reordered {u"Prompt 1"_s, u"Prompt 2"_s, u"Prompt 4"_s, u"Prompt 5"_s, u"Prompt 3"_s};
+        const QStringList reordered { u"Prompt 1"_s, u"Prompt 2"_s, u"Prompt 4"_s, u"Prompt 5"_s, u"Prompt 3"_s };
         QCOMPARE(titlesOf(store.prompts()), reordered);
         QCOMPARE(store.index(dragged), std::optional<qint64>(4));
         QVERIFY(!store.draggedPromptID());
@@ -690,7 +688,7 @@ private Q_SLOTS:
         QCOMPARE(library.list()->hoveredPrompt(), std::optional<QUuid>(library.idAt(1)));
 
         QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
-        for (const qreal travel : {30.0, 100.0, 200.0, 260.0})
+        for (const qreal travel : { 30.0, 100.0, 200.0, 260.0 })
             library.moveHeld(start + QPointF(0, travel));
         QCOMPARE(library.list()->hoveredPrompt(), std::optional<QUuid>(library.idAt(1)));
         QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, start + QPoint(0, 260));

@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -88,12 +87,10 @@ private Q_SLOTS:
         const Change addHidden = [](PromptStore& s, const QString&) { s.add(u"Zulu"_s, u"nothing here"_s); };
         const Change removeFirst = [](PromptStore& s, const QString&) { s.deletePrompt(idOf(s, u"Review diff"_s)); };
         const Change removeHidden = [](PromptStore& s, const QString&) { s.deletePrompt(idOf(s, u"Plan work"_s)); };
-        const Change makeMatch = [](PromptStore& s, const QString&) {
-            s.update(idOf(s, u"Plan work"_s), u"Plan a REVIEW"_s, u"x"_s);
-        };
-        const Change stopMatching = [](PromptStore& s, const QString&) {
-            s.update(idOf(s, u"Review diff"_s), u"Diff"_s, u"look at it"_s);
-        };
+        const Change makeMatch
+            = [](PromptStore& s, const QString&) { s.update(idOf(s, u"Plan work"_s), u"Plan a REVIEW"_s, u"x"_s); };
+        const Change stopMatching
+            = [](PromptStore& s, const QString&) { s.update(idOf(s, u"Review diff"_s), u"Diff"_s, u"look at it"_s); };
         const Change retitle = [](PromptStore& s, const QString&) {
             s.update(idOf(s, u"Explain code"_s), u"Explain the review"_s, u"Body"_s);
         };
@@ -102,7 +99,7 @@ private Q_SLOTS:
         const Change moveHidden = [](PromptStore& s, const QString&) { s.movePrompt(idOf(s, u"Plan work"_s), 4); };
         const Change import = [](PromptStore& s, const QString& folder) {
             const QString path = folder + u"/backup.json"_s;
-            const PromptDocument backup {2, promptsTitled({u"Imported review"_s, u"Other"_s})};
+            const PromptDocument backup { 2, promptsTitled({ u"Imported review"_s, u"Other"_s }) };
             QVERIFY(!PromptRepository(folder).save(backup, path));
             QVERIFY(!s.importPrompts(path));
         };
@@ -155,7 +152,7 @@ private Q_SLOTS:
     // Unfiltered, the list announces a move as a move: views keep their rows and can animate them.
     void moveKeepsPersistentIndexes()
     {
-        TemporaryLibrary library(promptsTitled({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}));
+        TemporaryLibrary library(promptsTitled({ u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s }));
         PromptListModel model(library.store.get());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QPersistentModelIndex c = model.index(2);
@@ -164,7 +161,7 @@ private Q_SLOTS:
 
         library.store->movePrompt(library.store->prompts().at(2).id, 4);
 
-        QCOMPARE(modelTitles(model), (QStringList {u"A"_s, u"B"_s, u"D"_s, u"E"_s, u"C"_s}));
+        QCOMPARE(modelTitles(model), (QStringList { u"A"_s, u"B"_s, u"D"_s, u"E"_s, u"C"_s }));
         QCOMPARE(c.row(), 4);
         QCOMPARE(e.row(), 3);
         QCOMPARE(reset.size(), 0);
@@ -175,19 +172,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("no text shows everything") << QString() << QStringList {u"draft email"_s, u"Über Straße"_s, u"Café notes"_s, u"Plain"_s};
-        QTest::newRow("spaces only show everything") << u"   "_s << QStringList {u"draft email"_s, u"Über Straße"_s, u"Café notes"_s, u"Plain"_s};
-        QTest::newRow("line breaks only show everything") << u"\n\t \u2029"_s << QStringList {u"draft email"_s, u"Über Straße"_s, u"Café notes"_s, u"Plain"_s};
-        QTest::newRow("capitals find a lower-case title") << u"DRAFT"_s << QStringList {u"draft email"_s};
-        QTest::newRow("a query only in a body matches") << u"quarterly"_s << QStringList {u"Plain"_s};
-        QTest::newRow("a leading space is trimmed") << u" email"_s << QStringList {u"draft email"_s};
-        QTest::newRow("inner spaces stay part of the query") << u"t e"_s << QStringList {u"draft email"_s};
+        QTest::newRow("no text shows everything")
+            << QString() << QStringList { u"draft email"_s, u"Über Straße"_s, u"Café notes"_s, u"Plain"_s };
+        QTest::newRow("spaces only show everything")
+            << u"   "_s << QStringList { u"draft email"_s, u"Über Straße"_s, u"Café notes"_s, u"Plain"_s };
+        QTest::newRow("line breaks only show everything")
+            << u"\n\t \u2029"_s << QStringList { u"draft email"_s, u"Über Straße"_s, u"Café notes"_s, u"Plain"_s };
+        QTest::newRow("capitals find a lower-case title") << u"DRAFT"_s << QStringList { u"draft email"_s };
+        QTest::newRow("a query only in a body matches") << u"quarterly"_s << QStringList { u"Plain"_s };
+        QTest::newRow("a leading space is trimmed") << u" email"_s << QStringList { u"draft email"_s };
+        QTest::newRow("inner spaces stay part of the query") << u"t e"_s << QStringList { u"draft email"_s };
         QTest::newRow("words are not searched separately") << u"email draft"_s << QStringList {};
-        QTest::newRow("case is ignored beyond ASCII") << u"üBER"_s << QStringList {u"Über Straße"_s};
-        QTest::newRow("sharp s matches its capital") << u"STRAẞE"_s << QStringList {u"Über Straße"_s};
+        QTest::newRow("case is ignored beyond ASCII") << u"üBER"_s << QStringList { u"Über Straße"_s };
+        QTest::newRow("sharp s matches its capital") << u"STRAẞE"_s << QStringList { u"Über Straße"_s };
         QTest::newRow("diacritics are not ignored") << u"cafe"_s << QStringList {};
-        QTest::newRow("diacritics match themselves") << u"CAFÉ"_s << QStringList {u"Café notes"_s};
-        QTest::newRow("title and body both count once") << u"notes"_s << QStringList {u"Café notes"_s};
+        QTest::newRow("diacritics match themselves") << u"CAFÉ"_s << QStringList { u"Café notes"_s };
+        QTest::newRow("title and body both count once") << u"notes"_s << QStringList { u"Café notes"_s };
         QTest::newRow("nothing matches") << u"zebra"_s << QStringList {};
     }
 
@@ -222,7 +222,8 @@ private Q_SLOTS:
         };
         QList<PromptSnippet> prompts;
         for (int i = 0; i < 200; ++i)
-            prompts.append(PromptSnippet::make(text(1 + random.bounded(10)) + QString::number(i), text(random.bounded(30))));
+            prompts.append(
+                PromptSnippet::make(text(1 + random.bounded(10)) + QString::number(i), text(random.bounded(30))));
         TemporaryLibrary library(prompts);
         PromptListModel model(library.store.get());
         for (int i = 0; i < 300; ++i) {
@@ -249,7 +250,7 @@ private Q_SLOTS:
 
     void editRefreshesTheRow()
     {
-        TemporaryLibrary library(QList<PromptSnippet> {PromptSnippet::make(u"T"_s, u"no variables"_s)});
+        TemporaryLibrary library(QList<PromptSnippet> { PromptSnippet::make(u"T"_s, u"no variables"_s) });
         PromptListModel model(library.store.get());
         QCOMPARE(model.variableCount(0), 0);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);

@@ -165,7 +165,7 @@ void PromptEditorViewTest::saveFollowsTheTrimmingRule_data()
     QTest::newRow("tab, no-break and ideographic spaces only") << u"\t\u00A0\u3000"_s << u"Body"_s << false;
     QTest::newRow("content without a name") << QString() << u"Body"_s << false;
     QTest::newRow("surrounding spaces are kept") << u"  Review  "_s << u"\n  Look at {{file}}  \n"_s << true;
-    QTest::newRow("inner no-break space is kept") << u"A\u00A0B"_s << u"x"_s << true;
+    QTest::newRow("inner no-break spaces are kept") << u"A\u00A0B"_s << u"x\u00A0y"_s << true;
 }
 
 void PromptEditorViewTest::saveFollowsTheTrimmingRule()

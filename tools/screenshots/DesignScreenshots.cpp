@@ -1,7 +1,6 @@
 // Screenshots of the design system's pieces: the app mark, the icon button, and a sampler of the surfaces.
 
 #include "ScreenshotRegistry.h"
-
 #include "design/AppMarkView.h"
 #include "design/LanternCard.h"
 #include "design/LanternChromeBackground.h"
@@ -90,10 +89,9 @@ QWidget* sampler(LanternColorScheme scheme)
     auto* searchLayout = new QHBoxLayout(search);
     searchLayout->setContentsMargins(12, 0, 12, 0);
     searchLayout->setSpacing(8);
-    searchLayout->addWidget(symbol(u"magnifyingglass"_s,
-                                   dark ? LanternTheme::secondaryText(scheme)
-                                        : LanternColors::withOpacity(LanternColors::azure(), 0.72),
-                                   13));
+    searchLayout->addWidget(symbol(
+        u"magnifyingglass"_s,
+        dark ? LanternTheme::secondaryText(scheme) : LanternColors::withOpacity(LanternColors::azure(), 0.72), 13));
     searchLayout->addWidget(
         text(u"Search titles or content"_s, LanternFonts::system(13), LanternTheme::tertiaryText(scheme)));
     searchLayout->addStretch();
@@ -106,7 +104,7 @@ QWidget* sampler(LanternColorScheme scheme)
     listLayout->setSpacing(9);
     const QColor rowTint = dark ? LanternColors::indigo() : LanternColors::promptGold();
     const std::optional<qreal> rowOpacity = dark ? std::nullopt : std::optional<qreal>(0.145);
-    for (const bool elevated : {false, true}) {
+    for (const bool elevated : { false, true }) {
         auto* row = new LanternCard;
         row->setCornerRadius(14);
         row->setTint(rowTint);
@@ -149,11 +147,11 @@ QWidget* sampler(LanternColorScheme scheme)
     return root;
 }
 
-const ScreenshotRegistration appMark32({u"app-mark-32"_s, [](LanternColorScheme) { return appMark(32); }, {}});
-const ScreenshotRegistration appMark38({u"app-mark-38"_s, [](LanternColorScheme) { return appMark(38); }, {}});
-const ScreenshotRegistration button({u"icon-button"_s, [](LanternColorScheme) { return iconButton(); }, {}});
-const ScreenshotRegistration pressedButton(
-    {u"icon-button-pressed"_s, [](LanternColorScheme) { return iconButton(); }, pressFirstIconButton});
-const ScreenshotRegistration designSampler({u"design-sampler"_s, sampler, {}});
+const ScreenshotRegistration appMark32({ u"app-mark-32"_s, [](LanternColorScheme) { return appMark(32); }, {} });
+const ScreenshotRegistration appMark38({ u"app-mark-38"_s, [](LanternColorScheme) { return appMark(38); }, {} });
+const ScreenshotRegistration button({ u"icon-button"_s, [](LanternColorScheme) { return iconButton(); }, {} });
+const ScreenshotRegistration pressedButton({ u"icon-button-pressed"_s, [](LanternColorScheme) { return iconButton(); },
+                                             pressFirstIconButton });
+const ScreenshotRegistration designSampler({ u"design-sampler"_s, sampler, {} });
 
 } // namespace

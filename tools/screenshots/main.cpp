@@ -10,7 +10,6 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -44,8 +43,8 @@ bool shoot(const ScreenshotEntry& entry, LanternColorScheme scheme, const QDir& 
     }
     settle();
 
-    const QString file = outdir.filePath(
-        u"%1-%2.png"_s.arg(entry.name, scheme == LanternColorScheme::dark ? u"dark"_s : u"light"_s));
+    const QString file
+        = outdir.filePath(u"%1-%2.png"_s.arg(entry.name, scheme == LanternColorScheme::dark ? u"dark"_s : u"light"_s));
     if (!widget->grab().save(file)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         return false;
@@ -97,7 +96,7 @@ int main(int argc, char* argv[])
         if (!wanted.isEmpty() && !wanted.contains(entry.name)) {
             continue;
         }
-        for (const auto scheme : {LanternColorScheme::light, LanternColorScheme::dark}) {
+        for (const auto scheme : { LanternColorScheme::light, LanternColorScheme::dark }) {
             ok = shoot(entry, scheme, outdir) && ok;
         }
     }

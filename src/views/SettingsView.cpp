@@ -1,0 +1,548 @@
+#include "SettingsView.h"
+
+#include "DestructiveButton.h"
+#include "FormButton.h"
+#include "FormLabel.h"
+#include "FormScaffold.h"
+#include "LineLimitedLabel.h"
+#include "SegmentedPicker.h"
+#include "SettingsCard.h"
+#include "SettingsSwitch.h"
+#include "SymbolView.h"
+#include "app/AppAppearanceController.h"
+#include "app/AppSettings.h"
+#include "app/AppearanceMode.h"
+#include "app/DBusFileManagerRevealer.h"
+#include "app/FileDialogs.h"
+#include "app/FileManagerRevealer.h"
+#include "app/LaunchAtLoginController.h"
+#include "app/LoginItemService.h"
+#include "app/QtFileDialogs.h"
+#include "design/AppMarkView.h"
+#include "design/LanternColors.h"
+#include "design/LanternFonts.h"
+#include "design/LanternIconButton.h"
+#include "store/PromptStore.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int contentPadding = 16;
+constexpr int cardSpacing = 14;
+constexpr int toggleRowSpacing = 10;
+constexpr int toggleSymbolWidth = 24;
+constexpr int toggleTextSpacing = 2;
+constexpr int toggleMinimumGap = 8;
+constexpr int aboutRowSpacing = 10;
+constexpr qreal aboutMarkSize = 32;
+
+const QString errorAlertTitle = u"Unable to Complete the Operation"_s;
+const QString importConfirmationTitle = u"Importing Replaces Current Prompts"_s;
+const QString importConfirmationMessage
+    = u"Export a backup first. The imported file's prompt order will be preserved."_s;
+
+// The screen's controller owns its login-item service, while the app lends the screens one service for the whole
+// run: this forwards to the lent one and owns nothing.
+class LentLoginItemService : public LoginItemService
+{
+public:
+    explicit LentLoginItemService(LoginItemService* service)
+        : m_service(service)
+    {
+    }
+
+    LoginItemStatus status() const override { return m_service->status(); }
+    std::optional<QString> registerItem() override { return m_service->registerItem(); }
+    std::optional<QString> unregisterItem() override { return m_service->unregisterItem(); }
+
+private:
+    LoginItemService* m_service;
+};
+
+// The platform's thin separator line inside a card.
+class CardDivider : public QWidget
+{
+public:
+    CardDivider()
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), LanternTheme::separator(LanternTheme::colorScheme(this)));
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            update();
+        QWidget::changeEvent(event);
+    }
+};
+
+QLabel* plainLabel(const QString& text, const QFont& font)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+QColor azureTint(LanternColorScheme)
+{
+    return LanternColors::azure();
+}
+
+// A symbol, a title with its description below, room, and a switch.
+QWidget* settingToggleRow(const QString& title, const QString& description, const QString& symbol,
+                          SettingsSwitch* toggle)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(toggleRowSpacing);
+
+    auto* symbolBox = new QWidget;
+    symbolBox->setFixedWidth(toggleSymbolWidth);
+    auto* symbolLayout = new QHBoxLayout(symbolBox);
+    symbolLayout->setContentsMargins(0, 0, 0, 0);
+    symbolLayout->addWidget(new SymbolView(symbol, 11, &azureTint), 0, Qt::AlignCenter);
+    layout->addWidget(symbolBox, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(toggleTextSpacing);
+    texts->addWidget(plainLabel(title, LanternFonts::system(11.5, QFont::Medium)));
+    auto* detail = new FormLabel(description, LanternFonts::system(9.75), &LanternTheme::secondaryText);
+    detail->setWordWrap(true);
+    texts->addWidget(detail);
+    layout->addLayout(texts, 1);
+
+    // The texts stretch; between them and the switch stays at least this much room (plus the row's spacing).
+    layout->addSpacing(toggleMinimumGap);
+    toggle->setAccessibleName(title);
+    toggle->setAccessibleDescription(description);
+    layout->addWidget(toggle, 0, Qt::AlignVCenter);
+    return row;
+}
+
+int indexOf(AppearanceMode mode)
+{
+    const auto modes = allCases();
+    return static_cast<int>(std::find(modes.begin(), modes.end(), mode) - modes.begin());
+}
+
+} // namespace
+
+SettingsView::SettingsView(PromptStore* store, AppServices services, std::function<void()> onDone, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_services(std::move(services))
+    , m_onDone(std::move(onDone))
+    , m_settings(m_services.settings ? m_services.settings : AppSettings::shared())
+    , m_launchAtLogin(m_services.loginItems ? new LaunchAtLoginController(
+                          std::make_unique<LentLoginItemService>(m_services.loginItems), this)
+                                            : new LaunchAtLoginController(this))
+{
+    setObjectName(u"settingsView"_s);
+
+    auto* scaffold = new FormScaffold(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+
+    scaffold->heading()->setText(u"Settings"_s);
+    scaffold->caption()->setText(u"Appearance, behavior, and local data"_s);
+    connect(scaffold->backButton(), &QAbstractButton::clicked, this, [this] { m_onDone(); });
+
+    auto* cards = new QVBoxLayout(scaffold->content());
+    cards->setContentsMargins(contentPadding, contentPadding, contentPadding, contentPadding);
+    cards->setSpacing(cardSpacing);
+    cards->addWidget(buildAppearanceSection());
+    cards->addWidget(buildBehaviorSection());
+    cards->addWidget(buildDataSection());
+    cards->addWidget(buildAboutSection());
+    cards->addStretch(1);
+
+    QHBoxLayout* footer = scaffold->actionBar();
+    auto* quitButton = new DestructiveButton(u"Quit Quillbox"_s);
+    quitButton->setObjectName(u"quitButton"_s);
+    connect(quitButton, &QAbstractButton::clicked, this, &SettingsView::quit);
+    auto* doneButton = new FormButton(u"Done"_s, FormButton::Kind::prominent);
+    doneButton->setObjectName(u"doneButton"_s);
+    connect(doneButton, &QAbstractButton::clicked, this, [this] { m_onDone(); });
+    footer->addWidget(quitButton);
+    footer->addStretch(1);
+    footer->addWidget(doneButton);
+
+    // Return is the default action ("Done") whatever has focus on this screen, Escape goes back; neither reaches
+    // into an open dialog, which is a window of its own.
+    for (const QKeyCombination keys :
+         { QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter), QKeyCombination(Qt::Key_Escape) }) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { m_onDone(); });
+    }
+
+    connect(m_settings, &AppSettings::appearanceModeChanged, this, &SettingsView::showAppearance);
+    connect(m_settings, &AppSettings::closeAfterCopyChanged, m_closeAfterCopySwitch, &QAbstractButton::setChecked);
+    connect(m_launchAtLogin, &LaunchAtLoginController::statusChanged, this, &SettingsView::showLaunchAtLogin);
+    connect(m_launchAtLogin, &LaunchAtLoginController::errorMessageChanged, this, &SettingsView::updateErrorAlert);
+    connect(m_store, &QObject::destroyed, this, [this] { m_store = nullptr; });
+    showAppearance();
+    showLaunchAtLogin();
+}
+
+SettingsView::~SettingsView() = default;
+
+QString SettingsView::versionText()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return u"Version "_s + (version.isEmpty() ? u"Development"_s : version);
+}
+
+QWidget* SettingsView::buildAppearanceSection()
+{
+    auto* card = new SettingsCard(u"Appearance"_s, u"circle.lefthalf.filled"_s, LanternColors::indigo());
+    card->setObjectName(u"appearanceSection"_s);
+
+    QList<SegmentedPicker::Segment> segments;
+    for (const AppearanceMode mode : allCases())
+        segments.append({ title(mode), systemImage(mode) });
+    m_appearancePicker = new SegmentedPicker(segments);
+    m_appearancePicker->setObjectName(u"appearancePicker"_s);
+    m_appearancePicker->setAccessibleName(u"Display mode"_s);
+    connect(m_appearancePicker, &SegmentedPicker::activated, this, &SettingsView::chooseAppearance);
+    card->contentLayout()->addWidget(m_appearancePicker);
+
+    auto* note = new FormLabel(u"System follows your current desktop appearance automatically."_s,
+                               LanternFonts::system(10.5), &LanternTheme::secondaryText);
+    note->setSymbol(u"sparkles"_s);
+    note->setWordWrap(true);
+    card->contentLayout()->addWidget(note);
+    return card;
+}
+
+QWidget* SettingsView::buildBehaviorSection()
+{
+    auto* card = new SettingsCard(u"Behavior"_s, u"switch.2"_s, LanternColors::azure());
+    card->setObjectName(u"behaviorSection"_s);
+    QVBoxLayout* content = card->contentLayout();
+
+    m_launchAtLoginSwitch = new SettingsSwitch;
+    m_launchAtLoginSwitch->setObjectName(u"launchAtLoginSwitch"_s);
+    connect(m_launchAtLoginSwitch, &QAbstractButton::clicked, this, [this](bool on) {
+        m_launchAtLogin->setEnabled(on);
+        // The switch shows what the login item reports now, not what was asked for.
+        showLaunchAtLogin();
+    });
+    content->addWidget(settingToggleRow(u"Launch at Login"_s, u"Keep Quillbox ready after you sign in."_s, u"power"_s,
+                                        m_launchAtLoginSwitch));
+
+    auto* approval = new FormLabel(u"Approval is required in your desktop's startup applications settings."_s,
+                                   LanternFonts::system(10.5), &LanternTheme::orange);
+    approval->setObjectName(u"approvalNote"_s);
+    approval->setWordWrap(true);
+    m_approvalNote = approval;
+    content->addWidget(approval);
+
+    content->addWidget(new CardDivider);
+
+    m_closeAfterCopySwitch = new SettingsSwitch;
+    m_closeAfterCopySwitch->setObjectName(u"closeAfterCopySwitch"_s);
+    m_closeAfterCopySwitch->setChecked(m_settings->closeAfterCopy());
+    connect(m_closeAfterCopySwitch, &QAbstractButton::clicked, this, [this](bool on) {
+        m_settings->setCloseAfterCopy(on);
+        m_closeAfterCopySwitch->setChecked(m_settings->closeAfterCopy());
+    });
+    content->addWidget(settingToggleRow(u"Close After Copying"_s, u"Return to your work as soon as copying succeeds."_s,
+                                        u"rectangle.portrait.and.arrow.right"_s, m_closeAfterCopySwitch));
+    return card;
+}
+
+QWidget* SettingsView::buildDataSection()
+{
+    auto* card = new SettingsCard(u"Data"_s, u"externaldrive"_s, LanternColors::violet());
+    card->setObjectName(u"dataSection"_s);
+    QVBoxLayout* content = card->contentLayout();
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->setContentsMargins(0, 0, 0, 0);
+    auto* fileTexts = new QVBoxLayout;
+    fileTexts->setContentsMargins(0, 0, 0, 0);
+    fileTexts->setSpacing(2);
+    fileTexts->addWidget(plainLabel(u"Local JSON"_s, LanternFonts::system(12, QFont::DemiBold)));
+    const QString path = m_store->fileURL().toLocalFile();
+    m_libraryPath = new LineLimitedLabel(path, LanternFonts::monospaced(9.5), &LanternTheme::tertiaryText, 2);
+    m_libraryPath->setObjectName(u"libraryPathLabel"_s);
+    m_libraryPath->setToolTip(path);
+    fileTexts->addWidget(m_libraryPath);
+    // The texts take the room the button leaves; a long path wraps, then elides.
+    fileRow->addLayout(fileTexts, 1);
+    auto* showButton = new FormButton(u"Show in Files"_s, FormButton::Kind::bordered);
+    showButton->setObjectName(u"showInFilesButton"_s);
+    connect(showButton, &QAbstractButton::clicked, this, &SettingsView::showLibraryInFiles);
+    fileRow->addWidget(showButton, 0, Qt::AlignVCenter);
+    content->addLayout(fileRow);
+
+    content->addWidget(new CardDivider);
+
+    auto* backupRow = new QHBoxLayout;
+    backupRow->setContentsMargins(0, 0, 0, 0);
+    auto* importButton = new FormButton(u"Import…"_s, FormButton::Kind::bordered);
+    importButton->setObjectName(u"importButton"_s);
+    connect(importButton, &QAbstractButton::clicked, this, &SettingsView::chooseImportFile);
+    auto* exportButton = new FormButton(u"Export…"_s, FormButton::Kind::bordered);
+    exportButton->setObjectName(u"exportButton"_s);
+    connect(exportButton, &QAbstractButton::clicked, this, &SettingsView::exportDocument);
+    auto* local
+        = new FormLabel(u"Stored only on this computer"_s, LanternFonts::system(10.5), &LanternTheme::secondaryText);
+    local->setSymbol(u"lock"_s);
+    backupRow->addWidget(importButton);
+    backupRow->addWidget(exportButton);
+    backupRow->addStretch(1);
+    backupRow->addWidget(local, 0, Qt::AlignVCenter);
+    content->addLayout(backupRow);
+    return card;
+}
+
+QWidget* SettingsView::buildAboutSection()
+{
+    auto* card = new SettingsCard(u"About"_s, u"info.circle"_s, LanternColors::indigo());
+    card->setObjectName(u"aboutSection"_s);
+    QVBoxLayout* content = card->contentLayout();
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(aboutRowSpacing);
+    row->addWidget(new AppMarkView(aboutMarkSize), 0, Qt::AlignVCenter);
+    auto* names = new QVBoxLayout;
+    names->setContentsMargins(0, 0, 0, 0);
+    names->setSpacing(1);
+    names->addWidget(plainLabel(u"Quillbox"_s, LanternFonts::system(12.5, QFont::DemiBold)));
+    names->addWidget(new FormLabel(u"Fast prompts, right in the menu bar"_s, LanternFonts::system(10),
+                                   &LanternTheme::secondaryText));
+    row->addLayout(names);
+    row->addStretch(1);
+    auto* version = new FormLabel(versionText(), LanternFonts::body(), &LanternTheme::secondaryText);
+    version->setObjectName(u"versionLabel"_s);
+    row->addWidget(version, 0, Qt::AlignVCenter);
+    content->addLayout(row);
+
+    // The braces are the app's own template syntax, shown as written.
+    auto* summary = new FormLabel(
+        u"Native Qt, automatic {{variable}} detection, gesture-based ordering, and readable local backups."_s,
+        LanternFonts::system(10.5), &LanternTheme::secondaryText);
+    summary->setObjectName(u"featureSummary"_s);
+    summary->setWordWrap(true);
+    content->addWidget(summary);
+    return card;
+}
+
+void SettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The login item may have been changed in the desktop's settings while this screen was away.
+    m_launchAtLogin->refreshStatus();
+}
+
+void SettingsView::chooseAppearance(int index)
+{
+    const auto modes = allCases();
+    if (index < 0 || index >= static_cast<int>(modes.size()))
+        return;
+    const AppearanceMode mode = modes[static_cast<std::size_t>(index)];
+    // Stored first, then applied; the root view also applies on the change, which is harmless.
+    m_settings->setAppearanceMode(mode);
+    AppAppearanceController::applyTo(window(), mode);
+    showAppearance();
+}
+
+void SettingsView::showAppearance()
+{
+    m_appearancePicker->setCurrentIndex(indexOf(m_settings->appearanceMode()));
+}
+
+void SettingsView::showLaunchAtLogin()
+{
+    const LoginItemStatus status = m_launchAtLogin->status();
+    m_launchAtLoginSwitch->setChecked(status == LoginItemStatus::enabled);
+    m_approvalNote->setVisible(status == LoginItemStatus::requiresApproval);
+}
+
+FileDialogs* SettingsView::fileDialogs()
+{
+    if (m_services.fileDialogs)
+        return m_services.fileDialogs;
+    if (!m_ownFileDialogs)
+        m_ownFileDialogs = std::make_unique<QtFileDialogs>();
+    return m_ownFileDialogs.get();
+}
+
+FileManagerRevealer* SettingsView::revealer()
+{
+    if (m_services.revealer)
+        return m_services.revealer;
+    if (!m_ownRevealer)
+        m_ownRevealer = std::make_unique<DBusFileManagerRevealer>();
+    return m_ownRevealer.get();
+}
+
+void SettingsView::showLibraryInFiles()
+{
+    if (!m_store)
+        return;
+    // The file manager shows what is on disk: write any unsaved change first.
+    m_store->flush();
+    revealer()->reveal(m_store->fileURL().toLocalFile());
+}
+
+void SettingsView::chooseImportFile()
+{
+    const QPointer<SettingsView> self(this);
+    const std::optional<QString> chosen = fileDialogs()->chooseImportFile(this);
+    // The dialog runs modally; the screen may have been taken down meanwhile (the window hid).
+    if (!self || !chosen)
+        return;
+    m_pendingImportPath = chosen;
+    showImportConfirmation();
+}
+
+void SettingsView::showImportConfirmation()
+{
+    if (!m_importConfirmation) {
+        auto* box = new QMessageBox(this);
+        box->setObjectName(u"importConfirmation"_s);
+        box->setAttribute(Qt::WA_WindowPropagation);
+        box->setWindowModality(Qt::WindowModal);
+        box->setIcon(QMessageBox::Warning);
+        box->setWindowTitle(importConfirmationTitle);
+        // The title is also the dialog's headline, so it shows wherever the desktop puts (or hides) window titles.
+        box->setText(importConfirmationTitle);
+        box->setInformativeText(importConfirmationMessage);
+        m_importAndReplaceButton = box->addButton(u"Import and Replace"_s, QMessageBox::DestructiveRole);
+        QPushButton* cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
+        box->setEscapeButton(cancel);
+        // Replacing the library is not what Return should do by accident.
+        box->setDefaultButton(cancel);
+        connect(box, &QDialog::finished, this, &SettingsView::importConfirmationFinished);
+        m_importConfirmation = box;
+    }
+    m_importConfirmation->open();
+}
+
+void SettingsView::importConfirmationFinished()
+{
+    if (m_importConfirmation->clickedButton() == m_importAndReplaceButton)
+        performImport();
+    else
+        m_pendingImportPath.reset();
+}
+
+void SettingsView::performImport()
+{
+    if (!m_pendingImportPath || !m_store)
+        return;
+    // Reads only the file the user chose; on failure the library stays as it is.
+    const SaveResult failure = m_store->importPrompts(*m_pendingImportPath);
+    m_pendingImportPath.reset();
+    if (failure)
+        setLocalError(failure->errorDescription());
+}
+
+void SettingsView::exportDocument()
+{
+    const QPointer<SettingsView> self(this);
+    const std::optional<QString> location = fileDialogs()->chooseExportLocation(this);
+    // Cancelled: nothing is written and nothing is flushed.
+    if (!self || !location || !m_store)
+        return;
+    if (const SaveResult failure = m_store->exportPrompts(*location))
+        setLocalError(failure->errorDescription());
+}
+
+void SettingsView::quit()
+{
+    if (m_store)
+        m_store->flush();
+    if (m_services.quitApplication)
+        m_services.quitApplication();
+    else
+        QCoreApplication::quit();
+}
+
+void SettingsView::setLocalError(std::optional<QString> message)
+{
+    m_localError = std::move(message);
+    updateErrorAlert();
+}
+
+QString SettingsView::errorAlertMessage() const
+{
+    if (m_localError)
+        return *m_localError;
+    if (const std::optional<QString> loginError = m_launchAtLogin->errorMessage())
+        return *loginError;
+    return u"Unknown error"_s;
+}
+
+bool SettingsView::isShowingErrorAlert() const
+{
+    return m_errorAlert && m_errorAlert->isVisible();
+}
+
+bool SettingsView::isShowingImportConfirmation() const
+{
+    return m_importConfirmation && m_importConfirmation->isVisible();
+}
+
+void SettingsView::updateErrorAlert()
+{
+    const bool hasError = m_localError || m_launchAtLogin->errorMessage();
+    if (!hasError) {
+        if (isShowingErrorAlert())
+            m_errorAlert->hide();
+        return;
+    }
+    if (!m_errorAlert) {
+        auto* box = new QMessageBox(this);
+        box->setObjectName(u"errorAlert"_s);
+        box->setAttribute(Qt::WA_WindowPropagation);
+        box->setWindowModality(Qt::WindowModal);
+        box->setIcon(QMessageBox::Warning);
+        box->setWindowTitle(errorAlertTitle);
+        box->setText(errorAlertTitle);
+        QPushButton* ok = box->addButton(u"OK"_s, QMessageBox::RejectRole);
+        box->setEscapeButton(ok);
+        box->setDefaultButton(ok);
+        connect(box, &QDialog::finished, this, &SettingsView::dismissErrorAlert);
+        m_errorAlert = box;
+    }
+    // The newest text wins while the alert is up.
+    m_errorAlert->setInformativeText(errorAlertMessage());
+    if (!m_errorAlert->isVisible())
+        m_errorAlert->open();
+}
+
+void SettingsView::dismissErrorAlert()
+{
+    // "OK" clears both kinds of error.
+    m_localError.reset();
+    m_launchAtLogin->clearErrorMessage();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <optional>
+
+// The alert "Unable to Save Prompt" that reports the store's last error, with one "OK" button. However it is
+// dismissed (OK, Escape, closing it), it finishes the same way, so its owner has one place to clear the error.
+// Window-modal to the window of its parent; it takes that window's palette, so it follows light and dark.
+class StoreErrorAlert : public QMessageBox
+{
+    Q_OBJECT
+
+public:
+    explicit StoreErrorAlert(QWidget* parent);
+    ~StoreErrorAlert() override;
+
+    static QString title();
+
+    // The text shown under the title; an absent error reads "Unknown error".
+    void setMessage(const std::optional<QString>& error);
+    QString message() const;
+    QAbstractButton* okButton() const { return m_ok; }
+
+private:
+    QAbstractButton* m_ok;
+};

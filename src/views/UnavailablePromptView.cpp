@@ -1,0 +1,63 @@
+#include "UnavailablePromptView.h"
+
+#include "FormButton.h"
+#include "SymbolView.h"
+#include "design/LanternFonts.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+UnavailablePromptView::UnavailablePromptView(std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent)
+    , m_onBack(std::move(onBack))
+    , m_icon(new SymbolView(u"exclamationmark.triangle"_s, 28, &LanternTheme::secondaryText, this))
+    , m_message(new QLabel(u"This prompt no longer exists"_s, this))
+    , m_back(new FormButton(u"Back"_s, FormButton::Kind::prominent, this))
+{
+    setObjectName(u"unavailablePromptView"_s);
+    m_message->setObjectName(u"unavailablePromptMessage"_s);
+    m_back->setObjectName(u"backButton"_s);
+    m_message->setFont(LanternFonts::body());
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setAlignment(Qt::AlignCenter);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addStretch(1);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    column->addWidget(m_message, 0, Qt::AlignHCenter);
+    column->addWidget(m_back, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    connect(m_back, &FormButton::clicked, this, [this] {
+        if (m_onBack)
+            m_onBack();
+    });
+    restyle();
+}
+
+UnavailablePromptView::~UnavailablePromptView() = default;
+
+QString UnavailablePromptView::message() const
+{
+    return m_message->text();
+}
+
+void UnavailablePromptView::restyle()
+{
+    // Only the text role: everything else keeps following the window's palette.
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, LanternTheme::primaryText(LanternTheme::colorScheme(this)));
+    m_message->setPalette(palette);
+}
+
+void UnavailablePromptView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class FormButton;
+class QLabel;
+class SymbolView;
+
+// Shown instead of the fill form when the prompt it was opened for is gone: a warning sign, a line saying so, and
+// "Back" to the library.
+class UnavailablePromptView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    UnavailablePromptView(std::function<void()> onBack, QWidget* parent = nullptr);
+    ~UnavailablePromptView() override;
+
+    QString message() const;
+    FormButton* backButton() const { return m_back; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restyle();
+
+    std::function<void()> m_onBack;
+    SymbolView* m_icon;
+    QLabel* m_message;
+    FormButton* m_back;
+};
