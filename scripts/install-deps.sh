@@ -19,8 +19,12 @@ packages=(
     fonts-dejavu-core fonts-comfortaa fontconfig
     # a real desktop for the shell and end-to-end tests
     xvfb xauth trayer xdotool xclip x11-utils x11-apps imagemagick dbus dbus-x11
+    # the shell's X11 tests look at the X server's windows over xcb
+    libxcb1-dev
     # validation of the installed desktop files
     desktop-file-utils appstream
+    # gio launch: the autostart test starts the login entry the way GLib-based sessions do
+    libglib2.0-bin
 )
 
 missing=()

@@ -87,9 +87,10 @@ PromptEditorView::PromptEditorView(std::optional<PromptSnippet> prompt, std::fun
     auto* form = new QVBoxLayout(m_scaffold->content());
     form->setContentsMargins(formPadding, formPadding, formPadding, formPadding);
     form->setSpacing(sectionSpacing);
-    form->addWidget(buildTitleSection());
+    // Sections are layouts, not widgets: the cards' shadows fall outside them and need the form's room.
+    form->addLayout(buildTitleSection());
     // The content editor takes whatever height the window has to spare.
-    form->addWidget(buildBodySection(), 1);
+    form->addLayout(buildBodySection(), 1);
     form->addWidget(buildDetectedVariablesSection());
     buildActionBar();
 
@@ -112,10 +113,9 @@ PromptEditorView::PromptEditorView(std::optional<PromptSnippet> prompt, std::fun
 
 PromptEditorView::~PromptEditorView() = default;
 
-QWidget* PromptEditorView::buildTitleSection()
+QLayout* PromptEditorView::buildTitleSection()
 {
-    auto* section = new QWidget;
-    auto* column = new QVBoxLayout(section);
+    auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(captionSpacing);
     column->addWidget(fieldLabel(u"Name"_s));
@@ -127,13 +127,12 @@ QWidget* PromptEditorView::buildTitleSection()
     m_titleEdit->setObjectName(u"titleField"_s);
     m_titleEdit->setAccessibleName(u"Name"_s);
     column->addWidget(field);
-    return section;
+    return column;
 }
 
-QWidget* PromptEditorView::buildBodySection()
+QLayout* PromptEditorView::buildBodySection()
 {
-    auto* section = new QWidget;
-    auto* column = new QVBoxLayout(section);
+    auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(captionSpacing);
     m_characterCount = countLabel(u"characterCountLabel"_s);
@@ -161,7 +160,7 @@ QWidget* PromptEditorView::buildBodySection()
     m_bodyEdit->setPalette(palette);
     cardLayout->addWidget(m_bodyEdit);
     column->addWidget(card, 1);
-    return section;
+    return column;
 }
 
 QWidget* PromptEditorView::buildDetectedVariablesSection()

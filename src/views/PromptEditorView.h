@@ -10,6 +10,7 @@ class FormButton;
 class FormLabel;
 class FormScaffold;
 class LanternCard;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QShortcut;
@@ -40,8 +41,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildTitleSection();
-    QWidget* buildBodySection();
+    QLayout* buildTitleSection();
+    QLayout* buildBodySection();
     QWidget* buildDetectedVariablesSection();
     void buildActionBar();
     void bodyChanged();

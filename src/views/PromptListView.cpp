@@ -87,6 +87,11 @@ PromptListView::PromptListView(PromptStore* store, QWidget* parent)
 
 PromptListView::~PromptListView() = default;
 
+qint64 PromptListView::slotsTravelled(qreal translation)
+{
+    return static_cast<qint64>(std::llround(translation / slot));
+}
+
 void PromptListView::setModel(QAbstractItemModel* model)
 {
     if (m_model)
@@ -699,12 +704,8 @@ void PromptListView::dragTo(const QPointF& globalPosition)
     if (!isDraggingRow(id))
         return; // the prompt is no longer in the library
     m_dragTranslation = travel.y();
-    qDebug("DBG travel %f start %f,%f", travel.y(), m_press->globalStart.x(), m_press->globalStart.y());
-    if (const std::optional<qint64> origin = m_store->dragOriginIndex()) {
-        // Whole slots travelled, halves rounded away from zero: 44 points stay, 44.5 move one place.
-        const auto steps = static_cast<qint64>(std::llround(m_dragTranslation / slot));
-        m_store->updateDragTarget(*origin + steps);
-    }
+    if (const std::optional<qint64> origin = m_store->dragOriginIndex())
+        m_store->updateDragTarget(*origin + slotsTravelled(m_dragTranslation));
     viewport()->update();
 }
 

@@ -44,6 +44,9 @@ public:
     static constexpr qreal reorderDuration = 0.18;
 
     explicit PromptListView(PromptStore* store, QWidget* parent = nullptr);
+
+    // Whole slots travelled by a drag, halves rounded away from zero: 44 points stay, 44.5 move one place.
+    static qint64 slotsTravelled(qreal translation);
     ~PromptListView() override;
 
     // Takes a PromptListModel (other models are ignored).

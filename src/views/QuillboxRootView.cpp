@@ -95,6 +95,8 @@ QuillboxRootView::QuillboxRootView(PromptStore* store, AppServices services, QWi
     m_services.settings = m_settings;
 
     m_toastTask.setSingleShot(true);
+    // A coarse timer may fire a little early; the toast gets its full time.
+    m_toastTask.setTimerType(Qt::PreciseTimer);
     m_toastTask.setInterval(toastDurationMs);
     connect(&m_toastTask, &QTimer::timeout, m_toast, &ToastView::dismiss);
 

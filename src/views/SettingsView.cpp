@@ -502,6 +502,16 @@ QString SettingsView::errorAlertMessage() const
     return u"Unknown error"_s;
 }
 
+QMessageBox* SettingsView::errorAlert() const
+{
+    return m_errorAlert;
+}
+
+QMessageBox* SettingsView::importConfirmation() const
+{
+    return m_importConfirmation;
+}
+
 bool SettingsView::isShowingErrorAlert() const
 {
     return m_errorAlert && m_errorAlert->isVisible();

@@ -41,8 +41,8 @@ public:
     // The alert's message: the import or export error first, then the login item's, else "Unknown error".
     QString errorAlertMessage() const;
     // The two dialogs, created the first time they are needed (null before).
-    QMessageBox* errorAlert() const { return m_errorAlert; }
-    QMessageBox* importConfirmation() const { return m_importConfirmation; }
+    QMessageBox* errorAlert() const;
+    QMessageBox* importConfirmation() const;
 
     // "Version 1.2.0", or "Version Development" when the application has no version.
     static QString versionText();

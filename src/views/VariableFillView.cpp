@@ -127,8 +127,9 @@ VariableFillView::VariableFillView(PromptSnippet prompt, std::function<void()> o
     auto* form = new QVBoxLayout(m_scaffold->content());
     form->setContentsMargins(formPadding, formPadding, formPadding, formPadding);
     form->setSpacing(sectionSpacing);
-    form->addWidget(buildFieldsSection());
-    form->addWidget(buildPreviewSection());
+    // Sections are layouts, not widgets: the cards' shadows fall outside them and need the form's room.
+    form->addLayout(buildFieldsSection());
+    form->addLayout(buildPreviewSection());
     form->addStretch(1);
     buildActionBar();
 
@@ -146,10 +147,9 @@ QString VariableFillView::subtitle(qsizetype variableCount)
     return u"Fill %1 variable%2 before copying"_s.arg(variableCount).arg(variableCount == 1 ? QString() : u"s"_s);
 }
 
-QWidget* VariableFillView::buildFieldsSection()
+QLayout* VariableFillView::buildFieldsSection()
 {
-    auto* section = new QWidget;
-    auto* column = new QVBoxLayout(section);
+    auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(fieldsSpacing);
     column->addWidget(sectionLabel(u"Variables"_s, u"curlybraces"_s));
@@ -182,13 +182,12 @@ QWidget* VariableFillView::buildFieldsSection()
     for (qsizetype i = 1; i < m_fields.size(); ++i) {
         setTabOrder(m_fields.at(i - 1), m_fields.at(i));
     }
-    return section;
+    return column;
 }
 
-QWidget* VariableFillView::buildPreviewSection()
+QLayout* VariableFillView::buildPreviewSection()
 {
-    auto* section = new QWidget;
-    auto* column = new QVBoxLayout(section);
+    auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(previewSpacing);
 
@@ -213,7 +212,7 @@ QWidget* VariableFillView::buildPreviewSection()
     m_preview = preview;
     cardLayout->addWidget(preview);
     column->addWidget(card);
-    return section;
+    return column;
 }
 
 void VariableFillView::buildActionBar()

@@ -10,6 +10,7 @@
 class FormButton;
 class FormLabel;
 class FormScaffold;
+class QLayout;
 class QLineEdit;
 class QShortcut;
 class QTextEdit;
@@ -41,8 +42,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildFieldsSection();
-    QWidget* buildPreviewSection();
+    QLayout* buildFieldsSection();
+    QLayout* buildPreviewSection();
     void buildActionBar();
     void valuesChanged();
     void copy();

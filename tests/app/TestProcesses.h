@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <signal.h>
+#include <sys/prctl.h>
 
 namespace TestProcesses {
 
@@ -34,6 +36,12 @@ inline QString readReadyLine(QProcess& process)
         line += process.readAllStandardOutput();
     }
     return QString::fromUtf8(line).trimmed();
+}
+
+// The helper processes die with the test even when it cannot clean up (a crash, or ctest killing it on timeout).
+inline void dieWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 inline void stop(QProcess& process)
@@ -70,6 +78,7 @@ public:
                        .arg(m_dir.path())
                        .toUtf8());
         file.close();
+        dieWithParent(m_process);
         m_process.start(QStringLiteral("dbus-daemon"),
                         { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                           QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1") });
@@ -94,6 +103,7 @@ class XvfbServer
 public:
     XvfbServer()
     {
+        dieWithParent(m_process);
         m_process.start(QStringLiteral("Xvfb"),
                         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -139,6 +149,7 @@ inline ChildResult runTestFunctionOnX11(const QString& display, const QString& f
     QProcess child;
     child.setProcessEnvironment(x11Environment(display));
     child.setProcessChannelMode(QProcess::MergedChannels);
+    dieWithParent(child);
     child.start(QCoreApplication::applicationFilePath(),
                 { QStringLiteral("-platform"), QStringLiteral("xcb"), function });
     ChildResult result;

@@ -22,6 +22,7 @@ const QString sampleText = u"Review the diff:\n\t- naïve café\r\n- 日本語 �
 QByteArray readWithXclip(const QStringList& arguments, bool* ok)
 {
     QProcess xclip;
+    TestProcesses::dieWithParent(xclip);
     QSignalSpy finished(&xclip, &QProcess::finished);
     xclip.start(u"xclip"_s, arguments);
     *ok = QTest::qWaitFor([&] { return finished.count() == 1 || xclip.state() == QProcess::NotRunning; },
@@ -133,6 +134,7 @@ void tst_ClipboardService::otherX11OwnersLoseTheirContents()
     image.write("\x89PNG\r\n\x1a\n");
     image.close();
     QProcess owner;
+    TestProcesses::dieWithParent(owner);
     owner.start(u"xclip"_s,
                 { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, image.fileName() });
     QVERIFY(owner.waitForStarted(TestProcesses::processTimeoutMs));

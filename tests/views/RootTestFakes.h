@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // A clipboard that records what it was offered and can refuse, as a full or locked clipboard would. Like the real

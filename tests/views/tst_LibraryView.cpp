@@ -87,11 +87,12 @@ struct Library
         return titles;
     }
 
-    // The pointer moving with the left button held, as the window system reports it.
-    void moveHeld(const QPointF& position) const
+    // The pointer `travel` away from `from` with the left button held, as the window system reports it.
+    // Fractional travels stay exact (mapping a fractional point to global coordinates rounds it).
+    void moveHeld(const QPoint& from, const QPointF& travel = {}) const
     {
-        QMouseEvent move(QEvent::MouseMove, position, viewport()->mapToGlobal(position), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from) + travel, QPointF(viewport()->mapToGlobal(from)) + travel,
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport(), &move);
     }
 
@@ -544,10 +545,10 @@ private Q_SLOTS:
         const QPoint start = library.handle(2);
 
         QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
-        library.moveHeld(start + QPointF(0, 1));
+        library.moveHeld(start, QPointF(0, 1));
         QVERIFY(!store.draggedPromptID()); // one point is not a drag yet
         for (const qreal travel : { 10.0, 60.0, 120.0, 178.0 })
-            library.moveHeld(start + QPointF(0, travel));
+            library.moveHeld(start, QPointF(0, travel));
 
         QCOMPARE(store.draggedPromptID(), std::optional<QUuid>(dragged));
         QCOMPARE(store.dragOriginIndex(), std::optional<qint64>(2));
@@ -589,10 +590,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("passedRow");
         QTest::addColumn<qreal>("passedOffset");
 
+        // Pointer events carry whole points; the half-point rule itself is checked in slotsTravelled().
         QTest::newRow("44 points keep the origin") << 44.0 << qint64(2) << 3 << 0.0;
-        QTest::newRow("44.5 points move one place") << 44.5 << qint64(3) << 3 << -89.0;
+        QTest::newRow("45 points move one place") << 45.0 << qint64(3) << 3 << -89.0;
         QTest::newRow("far past the end stops at the last") << 2000.0 << qint64(4) << 4 << -89.0;
-        QTest::newRow("44.5 points up move one place") << -44.5 << qint64(1) << 1 << 89.0;
+        QTest::newRow("44 points up keep the origin") << -44.0 << qint64(2) << 1 << 0.0;
+        QTest::newRow("45 points up move one place") << -45.0 << qint64(1) << 1 << 89.0;
         QTest::newRow("up past the top stops at the first") << -900.0 << qint64(0) << 0 << 89.0;
     }
 
@@ -606,14 +609,33 @@ private Q_SLOTS:
         QVERIFY(library.isReady());
         const QPoint start = library.handle(2);
         QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
-        library.moveHeld(start + QPointF(0, travel / 2));
-        library.moveHeld(start + QPointF(0, travel));
+        library.moveHeld(start, QPointF(0, travel / 2));
+        library.moveHeld(start, QPointF(0, travel));
         QCOMPARE(library.store().dragTargetIndex(), std::optional<qint64>(target));
         QCOMPARE(library.list()->targetOffset(passedRow), passedOffset);
         QTRY_COMPARE(library.list()->rowOffset(passedRow), passedOffset);
         QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, (start + QPointF(0, travel)).toPoint());
         QCOMPARE(library.store().index(library.files.store->prompts().at(target).id), std::optional<qint64>(target));
         QTRY_VERIFY(!library.list()->isAnimating());
+    }
+
+    void slotsTravelled_data()
+    {
+        QTest::addColumn<qreal>("translation");
+        QTest::addColumn<qint64>("slots");
+        QTest::newRow("no travel") << 0.0 << qint64(0);
+        QTest::newRow("just under half a slot") << 44.0 << qint64(0);
+        QTest::newRow("half a slot rounds away from zero") << 44.5 << qint64(1);
+        QTest::newRow("half a slot up rounds away from zero") << -44.5 << qint64(-1);
+        QTest::newRow("one and a half slots") << 133.5 << qint64(2);
+        QTest::newRow("just under one and a half slots up") << -133.4 << qint64(-1);
+    }
+
+    void slotsTravelled()
+    {
+        QFETCH(qreal, translation);
+        QFETCH(qint64, slots);
+        QCOMPARE(PromptListView::slotsTravelled(translation), slots);
     }
 
     void handleClickCopiesNothing()
@@ -624,7 +646,7 @@ private Q_SLOTS:
         QTest::mouseClick(library.viewport(), Qt::LeftButton, {}, library.handle(1));
         const QPoint start = library.handle(1);
         QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
-        library.moveHeld(start + QPointF(1, 1));
+        library.moveHeld(start, QPointF(1, 1));
         QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, start + QPoint(1, 1));
         QVERIFY(library.selections.isEmpty());
         QCOMPARE(dragStarted.size(), 0);
@@ -639,8 +661,8 @@ private Q_SLOTS:
         QCOMPARE(library.shownTitles().size(), 5);
         const QPoint start = library.handle(1);
         QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
-        library.moveHeld(start + QPointF(0, 100));
-        library.moveHeld(start + QPointF(0, 200));
+        library.moveHeld(start, QPointF(0, 100));
+        library.moveHeld(start, QPointF(0, 200));
         QVERIFY(!library.store().draggedPromptID());
         QCOMPARE(library.list()->rowOffset(1), 0.0);
         QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, start + QPoint(0, 200));
@@ -667,7 +689,7 @@ private Q_SLOTS:
 
         const QPoint start = library.handle(0);
         QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
-        library.moveHeld(start + QPointF(0, 100));
+        library.moveHeld(start, QPointF(0, 100));
         QVERIFY(library.store().draggedPromptID());
         wheel(start + QPoint(0, 100));
         QCOMPARE(bar->value(), 0);
@@ -689,7 +711,7 @@ private Q_SLOTS:
 
         QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
         for (const qreal travel : { 30.0, 100.0, 200.0, 260.0 })
-            library.moveHeld(start + QPointF(0, travel));
+            library.moveHeld(start, QPointF(0, travel));
         QCOMPARE(library.list()->hoveredPrompt(), std::optional<QUuid>(library.idAt(1)));
         QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, start + QPoint(0, 260));
     }
@@ -700,7 +722,7 @@ private Q_SLOTS:
         QVERIFY(library.isReady());
         const QPoint start = library.handle(0);
         QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
-        library.moveHeld(start + QPointF(0, 100));
+        library.moveHeld(start, QPointF(0, 100));
         QCOMPARE(library.store().dragTargetIndex(), std::optional<qint64>(1));
 
         // What the root view does when the window hides mid-drag.
@@ -709,7 +731,7 @@ private Q_SLOTS:
         for (int row = 0; row < 5; ++row)
             QCOMPARE(library.list()->rowOffset(row), 0.0);
         // The rest of that press is no longer a drag.
-        library.moveHeld(start + QPointF(0, 200));
+        library.moveHeld(start, QPointF(0, 200));
         QVERIFY(!library.store().draggedPromptID());
         QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, start + QPoint(0, 200));
         QCOMPARE(titlesOf(library.store().prompts()), titlesOf(fivePrompts()));

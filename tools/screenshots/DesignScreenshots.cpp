@@ -11,6 +11,7 @@
 #include "design/LanternIcons.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -147,11 +148,36 @@ QWidget* sampler(LanternColorScheme scheme)
     return root;
 }
 
+// Every symbol of the icon table at the icon button's size and at the empty state's, named.
+QWidget* iconTable(LanternColorScheme scheme)
+{
+    auto* table = new QWidget;
+    auto* grid = new QGridLayout(table);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(10);
+    const QStringList symbols = LanternIcons::symbols();
+    constexpr int columns = 5;
+    for (int i = 0; i < symbols.size(); ++i) {
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(4);
+        auto* icons = new QHBoxLayout;
+        icons->addWidget(symbol(symbols[i], LanternTheme::primaryText(scheme), 13));
+        icons->addWidget(symbol(symbols[i], LanternTheme::tertiaryText(scheme), 28));
+        icons->addStretch();
+        cell->addLayout(icons);
+        cell->addWidget(text(symbols[i], LanternFonts::system(9), LanternTheme::secondaryText(scheme)));
+        grid->addLayout(cell, i / columns, i % columns);
+    }
+    return table;
+}
+
 const ScreenshotRegistration appMark32({ u"app-mark-32"_s, [](LanternColorScheme) { return appMark(32); }, {} });
 const ScreenshotRegistration appMark38({ u"app-mark-38"_s, [](LanternColorScheme) { return appMark(38); }, {} });
 const ScreenshotRegistration button({ u"icon-button"_s, [](LanternColorScheme) { return iconButton(); }, {} });
 const ScreenshotRegistration pressedButton({ u"icon-button-pressed"_s, [](LanternColorScheme) { return iconButton(); },
                                              pressFirstIconButton });
+const ScreenshotRegistration symbolTable({ u"icon-table"_s, iconTable, {} });
 const ScreenshotRegistration designSampler({ u"design-sampler"_s, sampler, {} });
 
 } // namespace
