@@ -23,6 +23,9 @@ packages=(
     libxcb1-dev
     # validation of the installed desktop files
     desktop-file-utils appstream
+    # `cpack -G DEB`: dpkg-shlibdeps (dpkg-dev) derives the package's dependencies, and CPack needs `file` to
+    # find the binaries to hand it
+    dpkg-dev file
     # gio launch: the autostart test starts the login entry the way GLib-based sessions do
     libglib2.0-bin
 )

@@ -97,9 +97,14 @@ PromptEditorView::PromptEditorView(std::optional<PromptSnippet> prompt, std::fun
     if (prompt) {
         m_titleEdit->setText(prompt->title);
         m_bodyEdit->setPlainText(prompt->body);
+        m_originalBody = prompt->body;
     }
-    // Tab leaves the content editor instead of typing a tab, so the keyboard can reach the buttons.
-    setTabOrder(m_titleEdit, m_bodyEdit);
+    // From the name to the content, then along the action bar: Tab leaves the content editor instead of
+    // typing a tab, so the keyboard can always reach the buttons.
+    const QList<QWidget*> chain { m_titleEdit, m_bodyEdit, m_cancelButton, m_saveButton };
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        setTabOrder(chain.at(i - 1), chain.at(i));
+    }
 
     connect(m_titleEdit, &QLineEdit::textChanged, this, &PromptEditorView::updateCanSave);
     connect(m_bodyEdit, &QPlainTextEdit::textChanged, this, &PromptEditorView::bodyChanged);
@@ -192,9 +197,9 @@ QWidget* PromptEditorView::buildDetectedVariablesSection()
 
 void PromptEditorView::buildActionBar()
 {
-    auto* cancel = new FormButton(u"Cancel"_s, FormButton::Kind::bordered);
-    cancel->setObjectName(u"cancelButton"_s);
-    connect(cancel, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
+    m_cancelButton = new FormButton(u"Cancel"_s, FormButton::Kind::bordered);
+    m_cancelButton->setObjectName(u"cancelButton"_s);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
 
     m_saveButton = new FormButton(u"Save"_s, FormButton::Kind::prominent);
     m_saveButton->setObjectName(u"saveButton"_s);
@@ -208,7 +213,7 @@ void PromptEditorView::buildActionBar()
 
     QHBoxLayout* bar = m_scaffold->actionBar();
     bar->addStretch(1);
-    bar->addWidget(cancel);
+    bar->addWidget(m_cancelButton);
     bar->addWidget(m_saveButton);
 }
 
@@ -219,6 +224,11 @@ QString PromptEditorView::title() const
 
 QString PromptEditorView::bodyText() const
 {
+    // The text document keeps lines, not line endings (a CR LF comes back as LF). Until the user changes
+    // something, the prompt's own body is the content, so saving a renamed prompt leaves its body alone.
+    if (!m_bodyEdit->document()->isModified()) {
+        return m_originalBody;
+    }
     return plainTextOf(m_bodyEdit);
 }
 

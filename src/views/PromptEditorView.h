@@ -50,6 +50,7 @@ private:
     void save();
 
     bool m_isEditing;
+    QString m_originalBody;
     std::function<void()> m_onCancel;
     std::function<void(const QString&, const QString&)> m_onSave;
     bool m_focusScheduled = false;
@@ -61,6 +62,7 @@ private:
     FormLabel* m_variableCount = nullptr;
     FormLabel* m_variablesHint = nullptr;
     VariableChips* m_chips = nullptr;
+    FormButton* m_cancelButton = nullptr;
     FormButton* m_saveButton = nullptr;
     QShortcut* m_saveShortcut = nullptr;
 };

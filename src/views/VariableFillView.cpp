@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -61,6 +62,8 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         // The card's padding is the only inset.
         document()->setDocumentMargin(0);
+        // Nobody edits the preview, so there is nothing to undo.
+        document()->setUndoRedoEnabled(false);
         viewport()->setAutoFillBackground(false);
         QPalette transparentBase = palette();
         transparentBase.setColor(QPalette::Base, Qt::transparent);
@@ -72,12 +75,35 @@ public:
 
     void setText(const QString& text)
     {
-        // Keep a selection the user made while nothing changed.
-        if (text == m_text) {
+        // The document holds lines; a lone CR or a CR LF shows as one line break, as everywhere else.
+        QString shown = text;
+        shown.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        if (shown == m_text) {
             return;
         }
-        m_text = text;
-        setPlainText(text);
+        // Only the changed middle is replaced: a keystroke re-lays out one paragraph, not a long body, and a
+        // selection elsewhere survives.
+        qsizetype prefix = 0;
+        const qsizetype shorter = qMin(shown.size(), m_text.size());
+        while (prefix < shorter && shown.at(prefix) == m_text.at(prefix)) {
+            ++prefix;
+        }
+        if (prefix > 0 && shown.at(prefix - 1).isHighSurrogate()) {
+            --prefix;
+        }
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix
+               && shown.at(shown.size() - 1 - suffix) == m_text.at(m_text.size() - 1 - suffix)) {
+            ++suffix;
+        }
+        if (suffix > 0 && shown.at(shown.size() - suffix).isLowSurrogate()) {
+            --suffix;
+        }
+        QTextCursor cursor(document());
+        cursor.setPosition(int(prefix));
+        cursor.setPosition(int(m_text.size() - suffix), QTextCursor::KeepAnchor);
+        cursor.insertText(shown.mid(prefix, shown.size() - prefix - suffix));
+        m_text = shown;
     }
 
     QString text() const { return m_text; }
@@ -133,6 +159,13 @@ VariableFillView::VariableFillView(PromptSnippet prompt, std::function<void()> o
     form->addStretch(1);
     buildActionBar();
 
+    // Down the form, then along the action bar.
+    QList<QWidget*> chain(m_fields.cbegin(), m_fields.cend());
+    chain << m_preview << m_cancelButton << m_copyButton;
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        setTabOrder(chain.at(i - 1), chain.at(i));
+    }
+
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { m_onCancel(); });
@@ -179,9 +212,6 @@ QLayout* VariableFillView::buildFieldsSection()
         column->addLayout(item);
         m_fields.append(edit);
     }
-    for (qsizetype i = 1; i < m_fields.size(); ++i) {
-        setTabOrder(m_fields.at(i - 1), m_fields.at(i));
-    }
     return column;
 }
 
@@ -221,9 +251,9 @@ void VariableFillView::buildActionBar()
                                &LanternTheme::tertiaryText);
     note->setObjectName(u"noteLabel"_s);
 
-    auto* cancel = new FormButton(u"Cancel"_s, FormButton::Kind::bordered);
-    cancel->setObjectName(u"cancelButton"_s);
-    connect(cancel, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
+    m_cancelButton = new FormButton(u"Cancel"_s, FormButton::Kind::bordered);
+    m_cancelButton->setObjectName(u"cancelButton"_s);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
 
     m_copyButton = new FormButton(u"Copy"_s, FormButton::Kind::prominent);
     m_copyButton->setObjectName(u"copyButton"_s);
@@ -242,7 +272,7 @@ void VariableFillView::buildActionBar()
     QHBoxLayout* bar = m_scaffold->actionBar();
     bar->addWidget(note);
     bar->addStretch(1);
-    bar->addWidget(cancel);
+    bar->addWidget(m_cancelButton);
     bar->addWidget(m_copyButton);
 }
 

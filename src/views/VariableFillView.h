@@ -59,6 +59,7 @@ private:
     QList<QLineEdit*> m_fields;
     FormLabel* m_remaining = nullptr;
     QTextEdit* m_preview = nullptr;
+    FormButton* m_cancelButton = nullptr;
     FormButton* m_copyButton = nullptr;
     QList<QShortcut*> m_copyShortcuts;
 };

@@ -17,12 +17,36 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int libraryPrompts = 10000;
+
+// CPU time of this thread: what the work costs, whatever else the shared machine is running.
+qint64 threadCpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+struct Percentiles
+{
+    double median;
+    double p90;
+    double max;
+};
+
+Percentiles percentiles(QList<qint64> nanoseconds)
+{
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    const auto ms = [](qint64 ns) { return static_cast<double>(ns) / 1e6; };
+    return {ms(nanoseconds.at(nanoseconds.size() / 2)), ms(nanoseconds.at(nanoseconds.size() * 9 / 10)),
+            ms(nanoseconds.constLast())};
+}
 
 QList<PromptSnippet> largeLibrary()
 {
@@ -96,28 +120,68 @@ private Q_SLOTS:
         }
     }
 
-    // The same, timed one keystroke at a time so the slowest one shows (the 16 ms budget is per keystroke).
+    // The parts of a keystroke: painting the whole window once...
+    void repaintWindow()
+    {
+        m_view->searchField()->lineEdit()->clear();
+        QBENCHMARK {
+            m_view->repaint();
+        }
+    }
+
+    // ...and filtering the model (a query typed letter by letter, then taken back), with its reset.
+    void filterModel()
+    {
+        PromptListModel* model = m_view->listModel();
+        const QString typed = u"review diff"_s;
+        QBENCHMARK {
+            for (qsizetype length = 1; length <= typed.size(); ++length)
+                model->setSearchText(typed.left(length));
+            for (qsizetype length = typed.size() - 1; length >= 0; --length)
+                model->setSearchText(typed.left(length));
+        }
+    }
+
+    // Keystroke after keystroke, each timed on its own so the slowest one shows (the budget is per keystroke):
+    // typing "review diff" letter by letter, then deleting it again, ten times. Wall-clock time and this thread's
+    // CPU time are both reported; on a busy machine only the second says what the work itself costs.
     void keystrokeWorstCase()
     {
         QLineEdit* edit = m_view->searchField()->lineEdit();
         const QString typed = u"review diff"_s;
-        QList<qint64> nanoseconds;
+        QList<qint64> wall;
+        QList<qint64> cpu;
+        const auto timed = [&](auto&& keystroke) {
+            QElapsedTimer timer;
+            timer.start();
+            const qint64 cpuStart = threadCpuNanoseconds();
+            keystroke();
+            m_view->repaint();
+            cpu.append(threadCpuNanoseconds() - cpuStart);
+            wall.append(timer.nsecsElapsed());
+        };
         for (int round = 0; round < 10; ++round) {
             edit->clear();
             QCoreApplication::processEvents();
-            for (const QChar c : typed) {
-                QElapsedTimer timer;
-                timer.start();
-                QTest::keyClick(edit, c.toLatin1());
-                m_view->repaint();
-                nanoseconds.append(timer.nsecsElapsed());
-            }
+            for (const QChar c : typed)
+                timed([&] { QTest::keyClick(edit, c.toLatin1()); });
+            for (qsizetype i = 0; i < typed.size(); ++i)
+                timed([&] { QTest::keyClick(edit, Qt::Key_Backspace); });
         }
-        std::sort(nanoseconds.begin(), nanoseconds.end());
-        const auto ms = [](qint64 ns) { return static_cast<double>(ns) / 1e6; };
-        qInfo("keystroke + window repaint over %lld keystrokes: median %.2f ms, 90th percentile %.2f ms, max %.2f ms",
-              static_cast<long long>(nanoseconds.size()), ms(nanoseconds.at(nanoseconds.size() / 2)),
-              ms(nanoseconds.at(nanoseconds.size() * 9 / 10)), ms(nanoseconds.constLast()));
+        const Percentiles w = percentiles(wall);
+        const Percentiles c = percentiles(cpu);
+        qInfo("keystroke + window repaint, %lld keystrokes: wall median %.2f ms, p90 %.2f ms, max %.2f ms; "
+              "cpu median %.2f ms, p90 %.2f ms, max %.2f ms",
+              static_cast<long long>(wall.size()), w.median, w.p90, w.max, c.median, c.p90, c.max);
+    }
+
+    // The list alone repainted (what a keystroke repaints besides the search field).
+    void repaintList()
+    {
+        QWidget* viewport = m_view->listView()->viewport();
+        QBENCHMARK {
+            viewport->repaint();
+        }
     }
 
     // The filter alone, 10,000 prompts: folded copies searched case-sensitively (what the model does)...

@@ -622,7 +622,7 @@ private Q_SLOTS:
     void slotsTravelled_data()
     {
         QTest::addColumn<qreal>("translation");
-        QTest::addColumn<qint64>("slots");
+        QTest::addColumn<qint64>("expected");
         QTest::newRow("no travel") << 0.0 << qint64(0);
         QTest::newRow("just under half a slot") << 44.0 << qint64(0);
         QTest::newRow("half a slot rounds away from zero") << 44.5 << qint64(1);
@@ -634,8 +634,8 @@ private Q_SLOTS:
     void slotsTravelled()
     {
         QFETCH(qreal, translation);
-        QFETCH(qint64, slots);
-        QCOMPARE(PromptListView::slotsTravelled(translation), slots);
+        QFETCH(qint64, expected);
+        QCOMPARE(PromptListView::slotsTravelled(translation), expected);
     }
 
     void handleClickCopiesNothing()

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -112,6 +114,7 @@ private slots:
     void leavingNeverSaves();
     void tabMovesThroughTheFormWithoutTypingTabs();
     void followsTheColorScheme();
+    void formScrollsInAShortWindow();
 };
 
 void PromptEditorViewTest::initTestCase()
@@ -136,7 +139,9 @@ void PromptEditorViewTest::newPromptStartsEmptyWithNameFocused()
 
 void PromptEditorViewTest::editingShowsThePromptWithContentFocused()
 {
-    const PromptSnippet prompt = PromptSnippet::make(u"Explain this code"_s, u"Explain {{file}}\nwith care."_s);
+    // Line endings as a backup from another system may have them; an untouched body is handed back as it was.
+    const PromptSnippet prompt
+        = PromptSnippet::make(u"Explain this code"_s, u"Explain {{file}}\r\nwith\u00A0care.\r\n"_s);
     Editor editor(prompt);
     QVERIFY(editor.isActive());
     QCOMPARE(editor.view->findChild<QLabel*>(u"headingLabel"_s)->text(), u"Edit Prompt"_s);
@@ -345,6 +350,20 @@ void PromptEditorViewTest::followsTheColorScheme()
              LanternTheme::tertiaryText(LanternColorScheme::dark));
     // Everything else still follows the window: the name field's text is the dark scheme's.
     QCOMPARE(editor.titleField()->palette().color(QPalette::Text), LanternTheme::primaryText(LanternColorScheme::dark));
+}
+
+void PromptEditorViewTest::formScrollsInAShortWindow()
+{
+    Editor editor(PromptSnippet::make(u"Plan"_s, u"Plan {{feature}}"_s));
+    editor.view->resize(460, 360);
+    QVERIFY(editor.isActive());
+    auto* scrollArea = editor.view->findChild<QScrollArea*>(u"formScrollArea"_s);
+    QTRY_VERIFY(scrollArea->verticalScrollBar()->maximum() > 0);
+    // The content editor keeps its minimum height and the action bar stays on screen.
+    QVERIFY(editor.bodyEditor()->parentWidget()->height() >= 220);
+    QAbstractButton* save = editor.button(u"saveButton"_s);
+    QVERIFY(
+        QRect(QPoint(), editor.view->size()).contains(QRect(save->mapTo(editor.view.get(), QPoint()), save->size())));
 }
 
 QTEST_MAIN(PromptEditorViewTest)

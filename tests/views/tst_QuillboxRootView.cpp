@@ -269,7 +269,7 @@ void QuillboxRootViewTest::closeAfterCopyHidesWindowOnLibrary_data()
 void QuillboxRootViewTest::closeAfterCopyHidesWindowOnLibrary()
 {
     QFETCH(bool, throughForm);
-    RootWindow w([](RootWindow& w) { w.settings->setCloseAfterCopy(true); });
+    RootWindow w([](RootWindow& r) { r.settings->setCloseAfterCopy(true); });
     w.open();
 
     if (throughForm) {
@@ -306,7 +306,7 @@ void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow_data()
 void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow()
 {
     QFETCH(QString, dismissal);
-    RootWindow w([](RootWindow& w) { w.settings->setCloseAfterCopy(true); });
+    RootWindow w([](RootWindow& r) { r.settings->setCloseAfterCopy(true); });
     w.clipboard.refuse = true;
     w.open();
 
@@ -553,7 +553,7 @@ void QuillboxRootViewTest::cycleAppearanceStoresLightOrDarkNeverSystem()
     QFETCH(AppearanceMode, firstChoice);
     m_desktop = std::make_unique<DesktopColorSchemeMonitor>(QDBusConnection(u"tst-root-no-bus"_s), desktop);
     AppAppearanceController::setDesktopMonitor(m_desktop.get());
-    RootWindow w([&](RootWindow& w) { w.settings->setAppearanceMode(stored); });
+    RootWindow w([&](RootWindow& r) { r.settings->setAppearanceMode(stored); });
     w.open();
 
     const auto schemeOf = [](AppearanceMode mode) {
@@ -575,7 +575,7 @@ void QuillboxRootViewTest::cycleAppearanceStoresLightOrDarkNeverSystem()
 
 void QuillboxRootViewTest::appearanceFollowsStoredSetting()
 {
-    RootWindow w([](RootWindow& w) { w.settings->setAppearanceMode(AppearanceMode::dark); });
+    RootWindow w([](RootWindow& r) { r.settings->setAppearanceMode(AppearanceMode::dark); });
     w.open();
     QCOMPARE(LanternTheme::colorScheme(w.root), LanternColorScheme::dark);
 

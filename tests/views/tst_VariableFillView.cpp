@@ -70,6 +70,7 @@ private slots:
 
     void headerNamesThePromptAndCountsVariables_data();
     void headerNamesThePromptAndCountsVariables();
+    void longTitleStaysOnOneLine();
     void startsEmptyWithThePreviewAsWritten();
     void remainingCountFollowsTyping();
     void blankValueStaysMissingButShowsInPreview();
@@ -125,6 +126,20 @@ void VariableFillViewTest::headerNamesThePromptAndCountsVariables()
                     > fields.at(i - 1)->mapTo(form.view.get(), QPoint()).y());
         }
     }
+}
+
+void VariableFillViewTest::longTitleStaysOnOneLine()
+{
+    const QString title
+        = u"Review every changed file of the current branch against the coding guidelines"_s.repeated(3);
+    FillForm form(title, u"Check {{path}}"_s);
+    QVERIFY(form.isActive());
+    auto* heading = form.view->findChild<QLabel*>(u"headingLabel"_s);
+    QCOMPARE(heading->text(), title);
+    // One line, within the window: the form does not ask for more width than the window has.
+    QCOMPARE(heading->height(), heading->fontMetrics().height());
+    QVERIFY(form.view->minimumSizeHint().width() <= 460);
+    QVERIFY(heading->geometry().right() < form.view->width());
 }
 
 void VariableFillViewTest::startsEmptyWithThePreviewAsWritten()

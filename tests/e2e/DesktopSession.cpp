@@ -1,0 +1,391 @@
+#include "DesktopSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int toolTimeoutMs = 30000;
+const QString binary = QStringLiteral(QUILLBOX_BINARY);
+
+// A bus with no service activation: nothing on this machine answers on it except what a test registers.
+QByteArray busConfiguration(const QString& socketDirectory)
+{
+    return uR"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)"_s.arg(socketDirectory)
+        .toUtf8();
+}
+
+// One line of `xwininfo -root -tree`, e.g.
+//      0x400005 "Quillbox": ("quillbox" "Quillbox")  22x22+1+1  +1001+1
+struct TreeLine
+{
+    int depth = 0;
+    quint64 id = 0;
+    QString windowClass;
+    QRect frame; // root coordinates
+};
+
+QList<TreeLine> parseTree(const QByteArray& output)
+{
+    static const QRegularExpression pattern(
+        uR"(^(\s*)0x([0-9a-fA-F]+) .*: \((?:"([^"]*)" "([^"]*)")?\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)"_s);
+    QList<TreeLine> lines;
+    for (const QByteArray& raw : output.split('\n')) {
+        const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(raw));
+        if (!match.hasMatch())
+            continue;
+        TreeLine line;
+        line.depth = static_cast<int>(match.capturedLength(1));
+        line.id = match.captured(2).toULongLong(nullptr, 16);
+        line.windowClass = match.captured(4);
+        line.frame = QRect(match.captured(7).toInt(), match.captured(8).toInt(), match.captured(5).toInt(),
+                           match.captured(6).toInt());
+        lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+DesktopSession::DesktopSession(const QString& outputDirectory)
+    : m_outputDirectory(outputDirectory)
+{
+    QDir(m_outputDirectory).removeRecursively();
+    QDir().mkpath(m_outputDirectory);
+    for (const char* folder : { "home", "data", "config", "cache", "state", "runtime", "bus" })
+        QDir(m_root.path()).mkpath(QString::fromLatin1(folder));
+    // The XDG base directory rules want the runtime folder private; Qt ignores one that is not.
+    QFile::setPermissions(home(u"runtime"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+DesktopSession::~DesktopSession()
+{
+    // The app first (it may still write its library), the X server last (the others are its clients).
+    while (!m_runs.empty())
+        m_runs.pop_back();
+    m_tray.reset();
+    m_bus.reset();
+    m_xvfb.reset();
+}
+
+bool DesktopSession::start(QString* error)
+{
+    if (!m_root.isValid()) {
+        *error = u"no temporary folder: "_s + m_root.errorString();
+        return false;
+    }
+
+    m_xvfb = std::make_unique<ChildProcess>(
+        u"Xvfb"_s,
+        QStringList { u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
+                      u"%1x%2x24"_s.arg(screenSize.width()).arg(screenSize.height()) },
+        QProcessEnvironment::systemEnvironment());
+    const QString number = m_xvfb->readReadyLine(waitTimeoutMs);
+    if (number.isEmpty()) {
+        *error = u"Xvfb did not start: "_s + m_xvfb->errorOutput();
+        return false;
+    }
+    m_display = u":"_s + number;
+
+    const QString config = home(u"bus/session.conf"_s);
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) || file.write(busConfiguration(home(u"bus"_s))) < 0) {
+        *error = u"cannot write "_s + config;
+        return false;
+    }
+    file.close();
+    m_bus = std::make_unique<ChildProcess>(
+        u"dbus-daemon"_s,
+        QStringList { u"--config-file="_s + config, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s },
+        QProcessEnvironment::systemEnvironment());
+    m_busAddress = m_bus->readReadyLine(waitTimeoutMs);
+    if (m_busAddress.isEmpty()) {
+        *error = u"dbus-daemon did not start: "_s + m_bus->errorOutput();
+        return false;
+    }
+    return true;
+}
+
+void DesktopSession::startTray()
+{
+    m_tray = std::make_unique<ChildProcess>(u"trayer"_s,
+                                            QStringList { u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s,
+                                                          u"--widthtype"_s, u"pixel"_s, u"--width"_s, u"100"_s,
+                                                          u"--heighttype"_s, u"pixel"_s, u"--height"_s, u"24"_s },
+                                            toolEnvironment());
+}
+
+bool DesktopSession::trayIsUp()
+{
+    const QList<TreeLine> tree = parseTree(runTool(u"xwininfo"_s, { u"-root"_s, u"-tree"_s }));
+    return std::any_of(tree.cbegin(), tree.cend(), [](const TreeLine& line) { return line.windowClass == u"trayer"; });
+}
+
+QString DesktopSession::home(const QString& relative) const
+{
+    return m_root.filePath(relative);
+}
+
+QString DesktopSession::dataHome() const
+{
+    return home(u"data"_s);
+}
+
+QString DesktopSession::configHome() const
+{
+    return home(u"config"_s);
+}
+
+QString DesktopSession::libraryDirectory() const
+{
+    return dataHome() + u"/Quillbox"_s;
+}
+
+QString DesktopSession::libraryFile() const
+{
+    return libraryDirectory() + u"/prompts.json"_s;
+}
+
+QString DesktopSession::settingsFile() const
+{
+    return configHome() + u"/Quillbox/Quillbox.conf"_s;
+}
+
+QString DesktopSession::autostartFile() const
+{
+    return configHome() + u"/autostart/quillbox.desktop"_s;
+}
+
+QProcessEnvironment DesktopSession::toolEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, m_display);
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    return environment;
+}
+
+QProcessEnvironment DesktopSession::appEnvironment() const
+{
+    QProcessEnvironment environment = toolEnvironment();
+    environment.insert(u"HOME"_s, home(u"home"_s));
+    environment.insert(u"XDG_DATA_HOME"_s, dataHome());
+    environment.insert(u"XDG_CONFIG_HOME"_s, configHome());
+    environment.insert(u"XDG_CACHE_HOME"_s, home(u"cache"_s));
+    environment.insert(u"XDG_STATE_HOME"_s, home(u"state"_s));
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home(u"runtime"_s));
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
+    // ctest runs the suite offscreen; the app must draw on our X server.
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    // Shell events on stderr, shown when a check fails.
+    environment.insert(u"QUILLBOX_DEBUG_SHELL"_s, u"1"_s);
+    // Nothing of the desktop the suite happens to run in: its session manager, its theme plug-in, its identity.
+    for (const QString& name : { u"SESSION_MANAGER"_s, u"QT_QPA_PLATFORMTHEME"_s, u"QT_STYLE_OVERRIDE"_s,
+                                 u"QT_SCALE_FACTOR"_s, u"QT_SCREEN_SCALE_FACTORS"_s, u"XDG_CURRENT_DESKTOP"_s,
+                                 u"XDG_SESSION_TYPE"_s, u"DESKTOP_SESSION"_s, u"QT_QUICK_BACKEND"_s })
+        environment.remove(name);
+    return environment;
+}
+
+ChildProcess& DesktopSession::launch(const QString& program, const QStringList& arguments)
+{
+    m_runs.push_back(std::make_unique<ChildProcess>(program.isEmpty() ? binary : program, arguments, appEnvironment()));
+    return *m_runs.back();
+}
+
+QByteArray DesktopSession::runTool(const QString& program, const QStringList& arguments, int* exitCode) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(toolEnvironment());
+    tool.start(program, arguments);
+    const bool finished = tool.waitForFinished(toolTimeoutMs);
+    if (!finished) {
+        tool.kill();
+        tool.waitForFinished(toolTimeoutMs);
+    }
+    if (exitCode)
+        *exitCode = finished && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return tool.readAllStandardOutput();
+}
+
+std::optional<DesktopSession::Window> DesktopSession::trayIcon()
+{
+    const QList<TreeLine> tree = parseTree(runTool(u"xwininfo"_s, { u"-root"_s, u"-tree"_s }));
+    // trayer's panel, then the lines below it that are indented deeper: the windows docked in it.
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        if (tree[i].windowClass != u"trayer")
+            continue;
+        for (qsizetype j = i + 1; j < tree.size() && tree[j].depth > tree[i].depth; ++j) {
+            if (tree[j].windowClass == u"Quillbox" && !tree[j].frame.isEmpty())
+                return Window { tree[j].id, tree[j].frame };
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<DesktopSession::Window> geometryOf(const DesktopSession& session, const QByteArray& id)
+{
+    int exitCode = -1;
+    const QByteArray output
+        = session.runTool(u"xdotool"_s, { u"getwindowgeometry"_s, u"--shell"_s, QString::fromLatin1(id) }, &exitCode);
+    if (exitCode != 0)
+        return std::nullopt;
+    QHash<QByteArray, int> values;
+    for (const QByteArray& line : output.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    }
+    return DesktopSession::Window {
+        id.toULongLong(), QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"))
+    };
+}
+
+QList<QByteArray> searchVisible(const DesktopSession& session, const QString& option, const QString& pattern)
+{
+    QList<QByteArray> ids;
+    for (const QByteArray& line :
+         session.runTool(u"xdotool"_s, { u"search"_s, u"--onlyvisible"_s, option, pattern }).split('\n')) {
+        if (!line.trimmed().isEmpty())
+            ids.append(line.trimmed());
+    }
+    return ids;
+}
+
+} // namespace
+
+std::optional<DesktopSession::Window> DesktopSession::mainWindow()
+{
+    for (const QByteArray& id : searchVisible(*this, u"--name"_s, u"^Quillbox$"_s)) {
+        const std::optional<Window> window = geometryOf(*this, id);
+        if (window && window->frame.size() == QSize(460, 640))
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopSession::Window> DesktopSession::windowNamed(const QString& title)
+{
+    for (const QByteArray& id :
+         searchVisible(*this, u"--name"_s, u"^"_s + QRegularExpression::escape(title) + u"$"_s)) {
+        if (std::optional<Window> window = geometryOf(*this, id))
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopSession::Window> DesktopSession::menuWindow()
+{
+    for (const QByteArray& id : searchVisible(*this, u"--class"_s, u"^Quillbox$"_s)) {
+        const std::optional<Window> window = geometryOf(*this, id);
+        // The icon is a small square; the main window has its fixed size; the menu holds two items.
+        if (window && window->frame.size() != QSize(460, 640) && window->frame.height() > 30)
+            return window;
+    }
+    return std::nullopt;
+}
+
+void DesktopSession::click(const QPoint& position, int button)
+{
+    runTool(u"xdotool"_s,
+            { u"mousemove"_s, u"--sync"_s, QString::number(position.x()), QString::number(position.y()), u"click"_s,
+              QString::number(button) });
+}
+
+void DesktopSession::moveMouse(const QPoint& position)
+{
+    runTool(u"xdotool"_s,
+            { u"mousemove"_s, u"--sync"_s, QString::number(position.x()), QString::number(position.y()) });
+}
+
+void DesktopSession::key(const QString& keys)
+{
+    runTool(u"xdotool"_s, { u"key"_s, keys });
+}
+
+void DesktopSession::type(const QString& text)
+{
+    runTool(u"xdotool"_s, { u"type"_s, u"--delay"_s, u"40"_s, u"--"_s, text });
+}
+
+void DesktopSession::focusWindow(quint64 window)
+{
+    runTool(u"xdotool"_s, { u"windowfocus"_s, u"--sync"_s, QString::number(window) });
+}
+
+std::optional<QString> DesktopSession::clipboardText()
+{
+    int exitCode = -1;
+    const QByteArray text = runTool(u"xclip"_s, { u"-selection"_s, u"clipboard"_s, u"-o"_s }, &exitCode);
+    if (exitCode != 0)
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
+
+QByteArray DesktopSession::capture(quint64 window) const
+{
+    int exitCode = -1;
+    const QByteArray pixels
+        = runTool(u"xwd"_s, { u"-silent"_s, u"-id"_s, u"0x"_s + QString::number(window, 16) }, &exitCode);
+    return exitCode == 0 ? pixels : QByteArray();
+}
+
+std::optional<QByteArray> DesktopSession::waitForStillPicture(quint64 window, const QByteArray& before)
+{
+    QByteArray previous;
+    QByteArray still;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const QByteArray now = capture(window);
+            const bool done = !now.isEmpty() && now == previous && now != before;
+            previous = now;
+            if (done)
+                still = now;
+            return done;
+        },
+        waitTimeoutMs);
+    if (!settled)
+        return std::nullopt;
+    return still;
+}
+
+QString DesktopSession::screenshot(const QString& step)
+{
+    const QString path
+        = QDir(m_outputDirectory).filePath(u"%1-%2.png"_s.arg(++m_screenshotCount, 2, 10, QLatin1Char('0')).arg(step));
+    runTool(u"import"_s, { u"-window"_s, u"root"_s, path });
+    return path;
+}
+
+QString DesktopSession::describe()
+{
+    QString text = u"display %1, screenshots in %2\nwindow tree:\n"_s.arg(m_display, m_outputDirectory);
+    text += QString::fromLocal8Bit(runTool(u"xwininfo"_s, { u"-root"_s, u"-tree"_s }));
+    text += u"focus: "_s + QString::fromLocal8Bit(runTool(u"xdotool"_s, { u"getwindowfocus"_s })).trimmed();
+    if (m_tray)
+        text += u"\ntrayer running: %1, stderr: %2"_s.arg(m_tray->isRunning()).arg(m_tray->errorOutput());
+    for (const auto& run : m_runs) {
+        text += u"\n%1 (pid %2) running: %3, stderr:\n%4"_s.arg(run->program())
+                    .arg(run->pid())
+                    .arg(run->isRunning())
+                    .arg(run->errorOutput());
+    }
+    return text;
+}

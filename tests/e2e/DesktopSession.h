@@ -1,0 +1,115 @@
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A throw-away desktop for the real quillbox binary: an Xvfb display of its own (it picks a free number itself with
+// -displayfd, so parallel runs never collide), a private session bus, a tray host (trayer, an XEmbed tray docked at
+// the top right), and HOME plus the XDG folders in one temporary folder. The screen is looked at and driven only from
+// outside, the way a user's desktop sees the app: xwininfo, xdotool, xclip, xwd and ImageMagick's import.
+//
+// Everything started here is stopped by its process id when the session goes away, newest first.
+class DesktopSession
+{
+public:
+    // Waits for something the desktop or the app does (a window mapped, a file written, the clipboard served).
+    // Generous: the machine is shared and two-cored; only the awaited event ends a wait early.
+    static constexpr int waitTimeoutMs = 60000;
+    static constexpr QSize screenSize { 1024, 768 };
+
+    // A top-level window on screen, in root coordinates.
+    struct Window
+    {
+        quint64 id = 0;
+        QRect frame;
+    };
+
+    // Screenshots go to `outputDirectory` (created, emptied first).
+    explicit DesktopSession(const QString& outputDirectory);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    // Starts Xvfb and the session bus; false with `error` set when either cannot be started.
+    bool start(QString* error);
+    // Starts trayer; the tray is up once its panel is mapped (trayIsUp()).
+    void startTray();
+    bool trayIsUp();
+
+    QString display() const { return m_display; }
+    QString busAddress() const { return m_busAddress; }
+    QString outputDirectory() const { return m_outputDirectory; }
+
+    // Where the app keeps its things inside the temporary home.
+    QString dataHome() const;
+    QString configHome() const;
+    QString libraryDirectory() const;
+    QString libraryFile() const;
+    QString settingsFile() const;
+    QString autostartFile() const;
+
+    // The environment of the app: the temporary home, the private bus, the xcb platform on our display. Nothing of
+    // the environment the tests run in (offscreen platform, the machine's session, a platform theme) reaches it.
+    QProcessEnvironment appEnvironment() const;
+    // Starts `program` (the quillbox binary by default) with appEnvironment(); owned and stopped by the session.
+    ChildProcess& launch(const QString& program = QString(), const QStringList& arguments = {});
+
+    // Runs an X client to its end on our display and returns its stdout; `exitCode` gets -1 when it did not finish.
+    QByteArray runTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;
+
+    // The app's icon docked inside trayer's panel, or nothing while it is not docked.
+    std::optional<Window> trayIcon();
+    // The app's mapped 460 x 640 window, if there is one.
+    std::optional<Window> mainWindow();
+    // A mapped window whose title is exactly `title`.
+    std::optional<Window> windowNamed(const QString& title);
+    // A mapped window of the app that is neither the icon nor the main window (the tray icon's menu).
+    std::optional<Window> menuWindow();
+
+    // Real X input through XTEST.
+    void click(const QPoint& position, int button = 1);
+    void moveMouse(const QPoint& position);
+    void key(const QString& keys);
+    void type(const QString& text);
+    void focusWindow(quint64 window);
+
+    // The CLIPBOARD selection as another client reads it; nothing when nobody serves it.
+    std::optional<QString> clipboardText();
+
+    // The pixels of a window (xwd's dump), to notice when it shows something else.
+    QByteArray capture(quint64 window) const;
+    // Waits until `window` holds still (two captures in a row agree) and differs from `before`; returns that
+    // capture, or nothing on timeout. An empty `before` accepts any still picture.
+    std::optional<QByteArray> waitForStillPicture(quint64 window, const QByteArray& before = QByteArray());
+
+    // Saves the whole screen as NN-<step>.png in the output folder and returns the file's path.
+    QString screenshot(const QString& step);
+
+    // What a failed check should show: the window tree, the focus, and what the tray and the app runs said.
+    QString describe();
+
+private:
+    QProcessEnvironment toolEnvironment() const;
+    QString home(const QString& relative) const;
+
+    QString m_outputDirectory;
+    int m_screenshotCount = 0;
+    QTemporaryDir m_root;
+    QString m_display;
+    QString m_busAddress;
+    // Declared in start order; stopped newest first (see the destructor).
+    std::unique_ptr<ChildProcess> m_xvfb;
+    std::unique_ptr<ChildProcess> m_bus;
+    std::unique_ptr<ChildProcess> m_tray;
+    std::vector<std::unique_ptr<ChildProcess>> m_runs;
+};
