@@ -3,7 +3,6 @@
 #include "storage/PromptRepository.h"
 
 #include <QApplication>
-
 #include <cstdio>
 
 using namespace Qt::StringLiterals;

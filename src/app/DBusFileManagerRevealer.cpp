@@ -34,8 +34,14 @@ void DBusFileManagerRevealer::reveal(const QString& filePath)
                                                        QLatin1String(interfaceName), u"ShowItems"_s);
     // No startup notification id: we have none to hand on, and an empty one is what the interface expects then.
     call << QStringList { itemUri(filePath) } << QString();
-    // A disconnected bus (no session bus at all) fails the call at once, through the same path as any other failure.
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    if (watcher->isFinished()) {
+        // Failed before it was sent (no session bus at all): the watcher will not signal, so finish from the event
+        // loop, keeping reveal() free of side effects until it has returned, like every other outcome.
+        QMetaObject::invokeMethod(
+            this, [this, watcher, filePath] { callFinished(watcher, filePath); }, Qt::QueuedConnection);
+        return;
+    }
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, filePath](QDBusPendingCallWatcher* finished) { callFinished(finished, filePath); });
 }

@@ -2,14 +2,19 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <algorithm>
 
 namespace PopupPlacement {
 
 namespace {
 
-enum class Edge { top, bottom, left, right };
+enum class Edge
+{
+    top,
+    bottom,
+    left,
+    right
+};
 
 qsizetype screenIndexFor(const QRect& icon, const QList<Screen>& screens, qsizetype primaryScreen)
 {
@@ -57,7 +62,7 @@ Edge edgeFor(const QRect& icon, const Screen& screen)
         return toTop <= toBottom ? Edge::top : Edge::bottom;
     if (std::min(toLeft, toRight) <= icon.width())
         return toLeft <= toRight ? Edge::left : Edge::right;
-    const int nearest = std::min({toTop, toBottom, toLeft, toRight});
+    const int nearest = std::min({ toTop, toBottom, toLeft, toRight });
     if (nearest == toTop)
         return Edge::top;
     if (nearest == toBottom)

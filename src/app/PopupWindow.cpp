@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;

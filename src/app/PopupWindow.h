@@ -23,7 +23,8 @@ public:
     // arrives as a toggle; a toggle this soon after such a hide means "close", not "open again".
     static constexpr int dismissTogglePeriodMilliseconds = 300;
 
-    enum class Presentation {
+    enum class Presentation
+    {
         // Frameless tool window placed next to the tray icon, hidden when it loses activation.
         popup,
         // Decorated, titled window placed by the window manager.

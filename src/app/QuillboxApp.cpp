@@ -1,16 +1,21 @@
 #include "QuillboxApp.h"
 
+#include "AppSettings.h"
+#include "AutostartLoginItemService.h"
+#include "DBusFileManagerRevealer.h"
 #include "MenuBarWindowController.h"
 #include "PopupPlacement.h"
 #include "PopupWindow.h"
+#include "QtFileDialogs.h"
+#include "SystemClipboardService.h"
 #include "TerminationSignals.h"
 #include "TrayController.h"
 #include "store/PromptStore.h"
+#include "views/AppServices.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QSessionManager>
-
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -44,9 +49,10 @@ QuillboxApp::~QuillboxApp()
         MenuBarWindowController::setPopupWindow(nullptr);
 }
 
-QWidget* QuillboxApp::createContent(PromptStore& store, QWidget* parent)
+QWidget* QuillboxApp::createContent(PromptStore& store, const AppServices& services, QWidget* parent)
 {
     Q_UNUSED(store);
+    Q_UNUSED(services);
     auto* placeholder = new QLabel(u"Quillbox"_s, parent);
     placeholder->setAlignment(Qt::AlignCenter);
     return placeholder;
@@ -85,11 +91,29 @@ PromptStore& QuillboxApp::store()
     return *m_store;
 }
 
+AppServices QuillboxApp::services()
+{
+    if (!m_clipboard) {
+        m_clipboard = std::make_unique<SystemClipboardService>();
+        m_loginItems = std::make_unique<AutostartLoginItemService>();
+        m_fileDialogs = std::make_unique<QtFileDialogs>();
+        m_revealer = std::make_unique<DBusFileManagerRevealer>();
+    }
+    AppServices result;
+    result.settings = AppSettings::shared();
+    result.clipboard = m_clipboard.get();
+    result.loginItems = m_loginItems.get();
+    result.fileDialogs = m_fileDialogs.get();
+    result.revealer = m_revealer.get();
+    result.quitApplication = [this] { quit(); };
+    return result;
+}
+
 PopupWindow& QuillboxApp::window()
 {
     if (!m_window) {
         m_window = std::make_unique<PopupWindow>();
-        m_window->setContent(createContent(store(), m_window.get()));
+        m_window->setContent(createContent(store(), services(), m_window.get()));
         MenuBarWindowController::setPopupWindow(m_window.get());
     }
     return *m_window;

@@ -3,14 +3,18 @@
 #include "storage/PromptRepository.h"
 
 #include <QObject>
-
 #include <memory>
 
+class AutostartLoginItemService;
+class DBusFileManagerRevealer;
 class PopupWindow;
 class PromptStore;
+class QtFileDialogs;
 class QWidget;
+class SystemClipboardService;
 class TerminationSignals;
 class TrayController;
+struct AppServices;
 
 // The application: owns the one PromptStore of the run, the window showing the root view, and the tray icon that
 // opens it. Every way the process ends (the quit command, SIGTERM/SIGINT, logout, the event loop ending) writes
@@ -41,15 +45,20 @@ public:
     // Writes unsaved changes, then ends the event loop.
     void quit();
 
-    // What the window shows.
-    static QWidget* createContent(PromptStore& store, QWidget* parent);
+    // What the window shows, built once with the store and the system services.
+    static QWidget* createContent(PromptStore& store, const AppServices& services, QWidget* parent);
 
 private:
+    AppServices services();
     void flushStore();
 
     PromptRepository m_repository;
-    // Declared before the window: the content refers to the store, so the window must go first.
+    // Declared before the window: the content refers to the store and the services, so the window goes first.
     std::unique_ptr<PromptStore> m_store;
+    std::unique_ptr<SystemClipboardService> m_clipboard;
+    std::unique_ptr<AutostartLoginItemService> m_loginItems;
+    std::unique_ptr<QtFileDialogs> m_fileDialogs;
+    std::unique_ptr<DBusFileManagerRevealer> m_revealer;
     std::unique_ptr<PopupWindow> m_window;
     TrayController* m_tray = nullptr;
     TerminationSignals* m_terminationSignals = nullptr;

@@ -9,7 +9,6 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
-
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -110,8 +109,8 @@ bool SingleInstance::handOver()
         reply += socket.readAll();
     if (reply == acknowledgement)
         return true;
-    m_errorString = u"Quillbox is already running (lock %1) but did not answer at %2."_s.arg(lockFilePath(),
-                                                                                          serverPath());
+    m_errorString
+        = u"Quillbox is already running (lock %1) but did not answer at %2."_s.arg(lockFilePath(), serverPath());
     return false;
 }
 

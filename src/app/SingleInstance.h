@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <memory>
 
 class QLocalServer;
@@ -17,7 +16,8 @@ class SingleInstance : public QObject
     Q_OBJECT
 
 public:
-    enum class Role {
+    enum class Role
+    {
         // This process holds the lock and serves later launches.
         primary,
         // A running process was found and has shown its window; this one should exit 0.

@@ -1,7 +1,7 @@
 #include "TerminationSignals.h"
 
 #include <QSocketNotifier>
-
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>

@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-#include <array>
-
 class QSocketNotifier;
 
 // Turns SIGTERM and SIGINT into a Qt signal on the main thread. The handler only writes the signal number to

@@ -7,9 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-TrayController::TrayController(QObject* parent, std::function<bool()> trayAvailable)
+TrayController::TrayController(QObject* parent)
     : QObject(parent)
-    , m_trayAvailable(trayAvailable ? std::move(trayAvailable) : &QSystemTrayIcon::isSystemTrayAvailable)
     , m_menu(std::make_unique<QMenu>())
     , m_icon(std::make_unique<QSystemTrayIcon>())
 {
@@ -34,11 +33,7 @@ TrayController::TrayController(QObject* parent, std::function<bool()> trayAvaila
     connect(&m_pollTimer, &QTimer::timeout, this, &TrayController::poll);
 }
 
-TrayController::~TrayController()
-{
-    // The icon refers to the menu; it goes first.
-    m_icon.reset();
-}
+TrayController::~TrayController() = default;
 
 void TrayController::start()
 {
@@ -56,7 +51,7 @@ void TrayController::poll()
     if (++m_pollCount == startupPolls)
         m_pollTimer.setInterval(steadyPollMilliseconds);
 
-    const bool available = m_trayAvailable();
+    const bool available = QSystemTrayIcon::isSystemTrayAvailable();
     if (available == m_available)
         return;
     m_available = available;

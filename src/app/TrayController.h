@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QRect>
 #include <QTimer>
-
-#include <functional>
 #include <memory>
 
 class QMenu;
@@ -24,8 +22,7 @@ public:
     static constexpr int startupPolls = 60;
     static constexpr int steadyPollMilliseconds = 15000;
 
-    // `trayAvailable` answers whether a tray can show the icon; QSystemTrayIcon::isSystemTrayAvailable by default.
-    explicit TrayController(QObject* parent = nullptr, std::function<bool()> trayAvailable = {});
+    explicit TrayController(QObject* parent = nullptr);
     ~TrayController() override;
 
     // Looks for the tray once (showing the icon if there is one) and starts polling.
@@ -48,7 +45,7 @@ Q_SIGNALS:
 private:
     void poll();
 
-    std::function<bool()> m_trayAvailable;
+    // Declared before the icon, which refers to it: the icon goes first.
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     QTimer m_pollTimer;

@@ -1,5 +1,6 @@
 #include "FormLabel.h"
 
+#include "design/LanternAccessibility.h"
 #include "design/LanternFonts.h"
 #include "design/LanternIcons.h"
 
@@ -28,6 +29,8 @@ FormLabel::FormLabel(const QString& text, const QFont& font, ColorRole color, QW
     layout->addWidget(m_icon, 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);
     m_icon->hide();
+    // The symbol only decorates the text beside it.
+    LanternAccessibility::markDecorative(m_icon);
     m_text->setFont(font);
     m_text->setTextFormat(Qt::PlainText);
     restyle();

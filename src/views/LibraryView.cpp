@@ -61,14 +61,16 @@ LibraryView::LibraryView(PromptStore* store, AppearanceMode appearanceMode, Call
     , m_appearanceMode(appearanceMode)
     , m_callbacks(std::move(callbacks))
     , m_model(new PromptListModel(store, this))
-    , m_list(new PromptListView(store, this))
-    , m_emptyState(new LibraryEmptyState(this))
-    , m_content(new QStackedLayout)
-    , m_footer(new LibraryFooter(this))
-    , m_overlay(new DeleteConfirmationOverlay(this))
 {
     setObjectName(u"libraryView"_s);
+    // Created top to bottom, so the focus chain runs as the screen reads: toolbar, search, list.
+    QWidget* header = buildHeader();
+    m_list = new PromptListView(store, this);
     m_list->setModel(m_model);
+    m_emptyState = new LibraryEmptyState(this);
+    m_content = new QStackedLayout;
+    m_footer = new LibraryFooter(this);
+    m_overlay = new DeleteConfirmationOverlay(this);
 
     m_content->addWidget(m_list);
     m_content->addWidget(m_emptyState);
@@ -76,7 +78,7 @@ LibraryView::LibraryView(PromptStore* store, AppearanceMode appearanceMode, Call
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader());
+    column->addWidget(header);
     column->addWidget(new GradientDivider(this));
     column->addLayout(m_content, 1);
     column->addWidget(m_footer);
@@ -231,6 +233,15 @@ void LibraryView::confirmDeletion()
     dismissDeleteConfirmation();
     if (m_callbacks.onDelete)
         m_callbacks.onDelete(id);
+}
+
+void LibraryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A fresh screen opens with nothing focused: the screen itself holds the focus (nothing is outlined, Tab
+    // starts at the toolbar) rather than whichever control the window would pick on activation.
+    if (!window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void LibraryView::resizeEvent(QResizeEvent* event)

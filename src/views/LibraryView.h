@@ -57,6 +57,7 @@ public:
     bool isShowingList() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -78,10 +79,10 @@ private:
     LanternIconButton* m_settingsButton = nullptr;
     LanternIconButton* m_newButton = nullptr;
     LibrarySearchField* m_search = nullptr;
-    PromptListView* m_list;
-    LibraryEmptyState* m_emptyState;
-    QStackedLayout* m_content;
-    LibraryFooter* m_footer;
-    DeleteConfirmationOverlay* m_overlay;
+    PromptListView* m_list = nullptr;
+    LibraryEmptyState* m_emptyState = nullptr;
+    QStackedLayout* m_content = nullptr;
+    LibraryFooter* m_footer = nullptr;
+    DeleteConfirmationOverlay* m_overlay = nullptr;
     std::optional<PromptSnippet> m_pendingDeletion;
 };

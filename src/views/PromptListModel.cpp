@@ -10,6 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Results kept for deleting back through a query; each is at most one int per prompt.
+constexpr qsizetype recentResultLimit = 32;
+
 // Two lines of the 11.5 px preview across the widest card a 460 px window leaves hold well under this many
 // characters; cutting long bodies here keeps painting a row independent of the body's length.
 constexpr qsizetype previewCharacterLimit = 400;
@@ -55,7 +58,21 @@ QString PromptListModel::previewText(const QString& body)
 
 bool PromptListModel::accepts(const Entry& entry) const
 {
-    return matches(entry.foldedTitle, entry.foldedBody, m_foldedQuery);
+    if (m_foldedQuery.isEmpty())
+        return true;
+    if (m_foldedQuery.size() == 1) {
+        // One character: a vectorised character scan beats any substring search.
+        const QChar c = m_foldedQuery.front();
+        return entry.foldedTitle.contains(c) || entry.foldedBody.contains(c);
+    }
+    return m_matcher.indexIn(entry.foldedTitle) >= 0 || m_matcher.indexIn(entry.foldedBody) >= 0;
+}
+
+void PromptListModel::setFoldedQuery(const QString& folded)
+{
+    m_foldedQuery = folded;
+    m_matcher.setPattern(folded);
+    m_matcher.setCaseSensitivity(Qt::CaseSensitive);
 }
 
 int PromptListModel::rowCount(const QModelIndex& parent) const
@@ -160,10 +177,25 @@ void PromptListModel::setSearchText(const QString& text)
     m_query = query;
     if (folded == m_foldedQuery)
         return;
+    const QString previous = m_foldedQuery;
     // A reset, not row-by-row changes: one pass over the folded texts, and the view relays out once.
     beginResetModel();
-    m_foldedQuery = folded;
-    rebuildVisible();
+    if (isFiltering()) {
+        if (m_recentResults.size() >= recentResultLimit)
+            forgetRecentResults();
+        m_recentResults.insert(previous, m_visible);
+    }
+    setFoldedQuery(folded);
+    if (!isFiltering()) {
+        m_visible.clear();
+    } else if (const auto recent = m_recentResults.constFind(folded); recent != m_recentResults.cend()) {
+        m_visible = *recent;
+    } else if (!previous.isEmpty() && folded.contains(previous)) {
+        // Whatever contains the longer query contains the shorter one: only the rows shown can still match.
+        m_visible.removeIf([this](int source) { return !accepts(m_entries.at(source)); });
+    } else {
+        rebuildVisible();
+    }
     endResetModel();
 }
 
@@ -178,6 +210,11 @@ void PromptListModel::rebuildVisible()
     }
 }
 
+void PromptListModel::forgetRecentResults()
+{
+    m_recentResults.clear();
+}
+
 qsizetype PromptListModel::visiblePosition(int source) const
 {
     return std::lower_bound(m_visible.cbegin(), m_visible.cend(), source) - m_visible.cbegin();
@@ -185,6 +222,7 @@ qsizetype PromptListModel::visiblePosition(int source) const
 
 void PromptListModel::insertPrompt(qsizetype source)
 {
+    forgetRecentResults();
     const PromptSnippet& inserted = m_store->prompts().at(source);
     Entry entry = makeEntry(inserted);
     const int at = static_cast<int>(source);
@@ -215,6 +253,7 @@ void PromptListModel::insertPrompt(qsizetype source)
 
 void PromptListModel::removePrompt(qsizetype source)
 {
+    forgetRecentResults();
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
         beginRemoveRows(QModelIndex(), at, at);
@@ -237,6 +276,7 @@ void PromptListModel::removePrompt(qsizetype source)
 
 void PromptListModel::updatePrompt(qsizetype source)
 {
+    forgetRecentResults();
     Entry entry = makeEntry(m_store->prompts().at(source));
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
@@ -269,6 +309,7 @@ void PromptListModel::updatePrompt(qsizetype source)
 
 void PromptListModel::movePrompt(qsizetype from, qsizetype to)
 {
+    forgetRecentResults();
     if (from == to)
         return;
     const int source = static_cast<int>(from);
@@ -314,6 +355,7 @@ void PromptListModel::movePrompt(qsizetype from, qsizetype to)
 
 void PromptListModel::resetPrompts()
 {
+    forgetRecentResults();
     beginResetModel();
     m_entries.clear();
     m_entries.reserve(m_store->prompts().size());

@@ -3,8 +3,10 @@
 #include "model/PromptSnippet.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringMatcher>
 #include <QUuid>
 
 #include <optional>
@@ -14,8 +16,9 @@ class PromptStore;
 // The library's prompts as a list model, filtered by the search query. It keeps its own copy of the store's list
 // and turns the store's fine-grained announcements into row insertions, removals, moves and data changes, so a
 // view over 10,000 prompts only repaints what changed. The filter lives here too: a keystroke recomputes the
-// visible rows in one pass and resets the model, which is cheaper than the thousands of scattered removals a
-// proxy model would announce.
+// visible rows and resets the model, which is cheaper than the thousands of scattered removals a proxy model
+// would announce. A keystroke that lengthens the query only searches the rows still shown, and the results of
+// the last few queries are kept, so deleting back through what was typed costs no search at all.
 class PromptListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -71,7 +74,9 @@ private:
 
     static Entry makeEntry(const PromptSnippet& snippet);
     bool accepts(const Entry& entry) const;
+    void setFoldedQuery(const QString& folded);
     void rebuildVisible();
+    void forgetRecentResults();
     // Source row of a visible row; identity while not filtering.
     int sourceRow(int row) const;
     const Entry& entryAt(int row) const;
@@ -91,4 +96,7 @@ private:
     QString m_searchText;
     QString m_query;
     QString m_foldedQuery;
+    QStringMatcher m_matcher; // over m_foldedQuery, case-sensitive: its skip table is built once per query
+    // Visible rows of recent queries, by folded query; cleared by any change to the prompts.
+    QHash<QString, QList<int>> m_recentResults;
 };

@@ -852,8 +852,9 @@ void PromptListView::keyPressEvent(QKeyEvent* event)
 
 void PromptListView::focusInEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::MouseFocusReason)
-        m_keyboardFocusVisible = true;
+    // The current row is outlined only for someone moving through the window with the keyboard, not when the
+    // focus merely lands here as the window opens.
+    m_keyboardFocusVisible = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     // Tabbing in starts at the first row in full view rather than scrolling back to the top.
     if (!currentIndex().isValid() && m_model && m_model->rowCount() > 0) {
         const int row = std::clamp(static_cast<int>(std::ceil((verticalOffset() - verticalMargin) / static_cast<qreal>(slot))), 0,

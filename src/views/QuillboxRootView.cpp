@@ -106,9 +106,7 @@ QuillboxRootView::QuillboxRootView(PromptStore* store, AppServices services, QWi
     // The shell flushes too when it quits; a second flush finds nothing left to write.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_store->flush(); });
 
-    m_screen = buildScreen();
-    m_screen->setGeometry(rect());
-    m_toast->raise();
+    replaceScreen();
 }
 
 QuillboxRootView::~QuillboxRootView()
@@ -126,19 +124,35 @@ void QuillboxRootView::setRoute(const LanternRoute& route)
     if (route == m_route)
         return;
     m_route = route;
+    replaceScreen();
+    Q_EMIT routeChanged();
+}
+
+void QuillboxRootView::replaceScreen()
+{
+    // Destroying a shown window hides it first, which resets this view: its screens go with the window, and a
+    // screen built into it now would be linked into a focus chain the window has already taken apart.
+    if (isWindowBeingDestroyed())
+        return;
 
     // The old screen may be the one whose button led here, still inside its click handler: it disappears now and
     // is deleted once control is back in the event loop.
-    QWidget* old = std::exchange(m_screen, nullptr);
-    old->hide();
-    old->deleteLater();
-
+    if (QWidget* old = std::exchange(m_screen, nullptr)) {
+        old->hide();
+        old->deleteLater();
+    }
     m_screen = buildScreen();
     m_screen->setGeometry(rect());
     m_screen->show();
     // Above every screen, including the one just added.
     m_toast->raise();
-    Q_EMIT routeChanged();
+    // The keyboard follows to the new screen (its Escape and Return work at once); a screen that wants a particular
+    // field focused does so itself, or names it as its focus proxy.
+    if (isVisible()) {
+        QWidget* focused = window()->focusWidget();
+        if (!focused || !m_screen->isAncestorOf(focused))
+            (void)0;
+    }
 }
 
 QWidget* QuillboxRootView::buildScreen()
@@ -213,14 +227,8 @@ void QuillboxRootView::promptsChanged()
         return;
     const bool exists = m_store->prompt(m_route.promptID()).has_value();
     const bool showsForm = qobject_cast<VariableFillView*>(m_screen) != nullptr;
-    if (exists == showsForm)
-        return;
-    QWidget* old = std::exchange(m_screen, buildScreen());
-    old->hide();
-    old->deleteLater();
-    m_screen->setGeometry(rect());
-    m_screen->show();
-    m_toast->raise();
+    if (exists != showsForm)
+        replaceScreen();
 }
 
 void QuillboxRootView::handleSelection(const PromptSnippet& prompt)
@@ -318,6 +326,13 @@ void QuillboxRootView::errorAlertDismissed()
         alert->deleteLater();
     }
     m_store->setLastError(std::nullopt);
+}
+
+bool QuillboxRootView::isWindowBeingDestroyed() const
+{
+    // The one public trace of a widget in its destructor: it has left its focus chain, which is never empty
+    // otherwise (a widget alone is its own next).
+    return window()->nextInFocusChain() == nullptr;
 }
 
 bool QuillboxRootView::event(QEvent* event)

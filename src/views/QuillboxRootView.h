@@ -66,6 +66,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void replaceScreen();
     QWidget* buildScreen();
     QWidget* buildLibrary();
     QWidget* buildEditor(const std::optional<QUuid>& promptID);
@@ -74,6 +75,7 @@ private:
     void promptsChanged();
     void appearanceModeChanged(AppearanceMode mode);
     void applyAppearance(AppearanceMode mode);
+    bool isWindowBeingDestroyed() const;
     void syncErrorAlert();
     void errorAlertDismissed();
 

@@ -1,5 +1,6 @@
 #include "SettingsView.h"
 
+#include "CardAppMark.h"
 #include "DestructiveButton.h"
 #include "FormButton.h"
 #include "FormLabel.h"
@@ -26,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -140,6 +143,48 @@ QWidget* settingToggleRow(const QString& title, const QString& description, cons
     toggle->setAccessibleDescription(description);
     layout->addWidget(toggle, 0, Qt::AlignVCenter);
     return row;
+}
+
+// The look every alert of the app shares: the app's mark as the icon (as platform alerts show the application's
+// icon), the title as a bold headline that is also the window title, and a floor on the width.
+QMessageBox* makeAlert(QWidget* parent, const QString& title, const QString& objectName)
+{
+    constexpr qreal iconSide = 48;
+    constexpr int minimumWidth = 320;
+    auto* box = new QMessageBox(parent);
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_WindowPropagation);
+    box->setWindowModality(Qt::WindowModal);
+    box->setWindowTitle(title);
+    box->setText(title);
+    box->setTextFormat(Qt::PlainText);
+
+    const qreal ratio = parent->devicePixelRatioF();
+    QPixmap icon(QSize(qCeil(iconSide * ratio), qCeil(iconSide * ratio)));
+    icon.setDevicePixelRatio(ratio);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Inset by a point so the mark's border is not cut at the pixmap's edge.
+    AppMarkView::paintMark(painter, QRectF(1, 1, iconSide - 2, iconSide - 2));
+    painter.end();
+    box->setIconPixmap(icon);
+
+    if (auto* heading = box->findChild<QLabel*>(u"qt_msgbox_label"_s))
+        heading->setFont(LanternFonts::headline());
+    // QMessageBox wraps at a width taken from the screen, which can break even the title on a small screen.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(minimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    return box;
+}
+
+// Messages come from the platform and from files: never let them be read as markup.
+void setAlertMessage(QMessageBox* box, const QString& message)
+{
+    box->setInformativeText(message);
+    if (auto* label = box->findChild<QLabel*>(u"qt_msgbox_informativelabel"_s))
+        label->setTextFormat(Qt::PlainText);
 }
 
 int indexOf(AppearanceMode mode)
@@ -331,7 +376,8 @@ QWidget* SettingsView::buildAboutSection()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(aboutRowSpacing);
-    row->addWidget(new AppMarkView(aboutMarkSize), 0, Qt::AlignVCenter);
+    // Not AppMarkView: its shadow effect cannot paint inside the card's own effect.
+    row->addWidget(new CardAppMark(aboutMarkSize), 0, Qt::AlignVCenter);
     auto* names = new QVBoxLayout;
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(1);
@@ -427,15 +473,9 @@ void SettingsView::chooseImportFile()
 void SettingsView::showImportConfirmation()
 {
     if (!m_importConfirmation) {
-        auto* box = new QMessageBox(this);
-        box->setObjectName(u"importConfirmation"_s);
-        box->setAttribute(Qt::WA_WindowPropagation);
-        box->setWindowModality(Qt::WindowModal);
-        box->setIcon(QMessageBox::Warning);
-        box->setWindowTitle(importConfirmationTitle);
         // The title is also the dialog's headline, so it shows wherever the desktop puts (or hides) window titles.
-        box->setText(importConfirmationTitle);
-        box->setInformativeText(importConfirmationMessage);
+        QMessageBox* box = makeAlert(this, importConfirmationTitle, u"importConfirmation"_s);
+        setAlertMessage(box, importConfirmationMessage);
         m_importAndReplaceButton = box->addButton(u"Import and Replace"_s, QMessageBox::DestructiveRole);
         QPushButton* cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
         box->setEscapeButton(cancel);
@@ -531,13 +571,7 @@ void SettingsView::updateErrorAlert()
         return;
     }
     if (!m_errorAlert) {
-        auto* box = new QMessageBox(this);
-        box->setObjectName(u"errorAlert"_s);
-        box->setAttribute(Qt::WA_WindowPropagation);
-        box->setWindowModality(Qt::WindowModal);
-        box->setIcon(QMessageBox::Warning);
-        box->setWindowTitle(errorAlertTitle);
-        box->setText(errorAlertTitle);
+        QMessageBox* box = makeAlert(this, errorAlertTitle, u"errorAlert"_s);
         QPushButton* ok = box->addButton(u"OK"_s, QMessageBox::RejectRole);
         box->setEscapeButton(ok);
         box->setDefaultButton(ok);
@@ -545,7 +579,7 @@ void SettingsView::updateErrorAlert()
         m_errorAlert = box;
     }
     // The newest text wins while the alert is up.
-    m_errorAlert->setInformativeText(errorAlertMessage());
+    setAlertMessage(m_errorAlert, errorAlertMessage());
     if (!m_errorAlert->isVisible())
         m_errorAlert->open();
 }

@@ -1,7 +1,8 @@
 # The settings screen and the controls only it uses: the switch, the segmented picker, the section card, the
-# destructive button and the line-limited label of the library path.
+# destructive button, the line-limited label of the library path and the app mark drawn inside a card.
 include_guard()
 target_sources(quillbox_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/CardAppMark.cpp ${CMAKE_CURRENT_LIST_DIR}/CardAppMark.h
     ${CMAKE_CURRENT_LIST_DIR}/DestructiveButton.cpp ${CMAKE_CURRENT_LIST_DIR}/DestructiveButton.h
     ${CMAKE_CURRENT_LIST_DIR}/LineLimitedLabel.cpp ${CMAKE_CURRENT_LIST_DIR}/LineLimitedLabel.h
     ${CMAKE_CURRENT_LIST_DIR}/SegmentedPicker.cpp ${CMAKE_CURRENT_LIST_DIR}/SegmentedPicker.h

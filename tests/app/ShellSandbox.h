@@ -10,7 +10,6 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
-
 #include <csignal>
 #include <memory>
 
@@ -27,8 +26,8 @@ public:
     {
         for (const char* folder : { "home", "config", "cache", "state", "runtime" })
             QDir(m_dir.path()).mkpath(QString::fromLatin1(folder));
-        QFile::setPermissions(runtimeDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                      | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtimeDirectory(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     bool isValid() const { return m_dir.isValid(); }

@@ -7,12 +7,10 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <xcb/xcb.h>
 
 class X11Probe
 {
@@ -71,11 +69,11 @@ public:
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
         const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
         for (int i = 0; i < count; ++i) {
-            const auto name = take(xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atoms[i]),
-                                                           nullptr));
+            const auto name
+                = take(xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atoms[i]), nullptr));
             if (name)
-                names.append(QString::fromLatin1(xcb_get_atom_name_name(name.get()),
-                                                 xcb_get_atom_name_name_length(name.get())));
+                names.append(
+                    QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
         }
         return names;
     }
@@ -99,13 +97,8 @@ private:
     {
         void operator()(void* pointer) const { std::free(pointer); }
     };
-    template <typename Reply>
-    using Owned = std::unique_ptr<Reply, FreeDeleter>;
-    template <typename Reply>
-    static Owned<Reply> take(Reply* reply)
-    {
-        return Owned<Reply>(reply);
-    }
+    template <typename Reply> using Owned = std::unique_ptr<Reply, FreeDeleter>;
+    template <typename Reply> static Owned<Reply> take(Reply* reply) { return Owned<Reply>(reply); }
 
     xcb_atom_t atom(const char* name)
     {
@@ -119,8 +112,8 @@ private:
         const xcb_atom_t name = atom(property);
         if (name == XCB_ATOM_NONE)
             return nullptr;
-        return take(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024), nullptr));
+        return take(xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024),
+                                           nullptr));
     }
 
     QString text(xcb_window_t window, xcb_atom_t property)
@@ -143,9 +136,10 @@ private:
         for (int i = 0; i < count; ++i) {
             // Windows may vanish between the calls: a missing reply leaves that window out.
             const xcb_window_t id = children[i];
-            const auto geometry = take(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, id), nullptr));
-            const auto attributes = take(xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, id), nullptr));
+            const auto geometry
+                = take(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, id), nullptr));
+            const auto attributes = take(
+                xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, id), nullptr));
             const auto position = take(xcb_translate_coordinates_reply(
                 m_connection, xcb_translate_coordinates(m_connection, id, m_root, 0, 0), nullptr));
             if (!geometry || !attributes || !position)

@@ -58,11 +58,9 @@ void tst_PopupPlacement::popupGeometry_data()
         << QRect(0, 400, 460, 640);
     // No window manager publishes a work area: the edge comes from where the icon sits.
     QTest::newRow("no work area, icon in a top corner: below it, not beside it")
-        << QRect(1896, 0, 24, 24) << ScreenList { screen(fullHd, fullHd) } << qsizetype(0)
-        << QRect(1460, 28, 460, 640);
+        << QRect(1896, 0, 24, 24) << ScreenList { screen(fullHd, fullHd) } << qsizetype(0) << QRect(1460, 28, 460, 640);
     QTest::newRow("no work area, icon on the left edge: beside it")
-        << QRect(0, 500, 24, 24) << ScreenList { screen(fullHd, fullHd) } << qsizetype(0)
-        << QRect(28, 191, 460, 640);
+        << QRect(0, 500, 24, 24) << ScreenList { screen(fullHd, fullHd) } << qsizetype(0) << QRect(28, 191, 460, 640);
     QTest::newRow("no work area, icon on the bottom edge: above it")
         << QRect(700, 1060, 20, 20) << ScreenList { screen(fullHd, fullHd) } << qsizetype(0)
         << QRect(479, 416, 460, 640);
@@ -83,8 +81,8 @@ void tst_PopupPlacement::popupGeometry_data()
         << ScreenList { screen(fullHd, fullHd), screen(QRect(-1280, 0, 1280, 1024), QRect(-1280, 0, 1280, 1000)) }
         << qsizetype(0) << QRect(-920, 358, 460, 640);
     QTest::newRow("screen smaller than the popup: its top left stays visible")
-        << QRect(700, 0, 24, 24) << ScreenList { screen(QRect(0, 0, 800, 600), QRect(0, 24, 800, 576)) }
-        << qsizetype(0) << QRect(340, 24, 460, 640);
+        << QRect(700, 0, 24, 24) << ScreenList { screen(QRect(0, 0, 800, 600), QRect(0, 24, 800, 576)) } << qsizetype(0)
+        << QRect(340, 24, 460, 640);
 }
 
 void tst_PopupPlacement::popupGeometry()

@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <csignal>
 #include <thread>
 
@@ -46,6 +45,9 @@ private Q_SLOTS:
     void unreachableOwnerIsReported();
 
 private:
+    // Settings and autostart entries of the apps built here go to a folder of the test.
+    QTemporaryDir m_home;
+
     // Runs the application's event loop until it ends, or fails the test if it does not within a generous time.
     static int runEventLoop();
 };
@@ -86,6 +88,8 @@ void popUp(PopupWindow& popup)
 void tst_Shell::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
 }
 
 int tst_Shell::runEventLoop()
@@ -257,9 +261,8 @@ void tst_Shell::endingTheAppWritesPendingChanges()
     const auto document = repository.loadDocument(repository.filePath());
     QVERIFY(document.hasValue());
     const QList<PromptSnippet>& prompts = document.value().prompts;
-    QVERIFY(std::any_of(prompts.cbegin(), prompts.cend(), [&](const PromptSnippet& prompt) {
-        return prompt.id == id && prompt.title == u"Pending";
-    }));
+    QVERIFY(std::any_of(prompts.cbegin(), prompts.cend(),
+                        [&](const PromptSnippet& prompt) { return prompt.id == id && prompt.title == u"Pending"; }));
 }
 
 void tst_Shell::laterLaunchHandsOverToTheRunningOne()

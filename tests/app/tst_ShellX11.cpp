@@ -98,8 +98,9 @@ public:
 
     void click(const QPoint& point, int button = 1)
     {
-        m_x.query(u"xdotool"_s, { u"mousemove"_s, QString::number(point.x()), QString::number(point.y()),
-                                  u"click"_s, QString::number(button) });
+        m_x.query(u"xdotool"_s,
+                  { u"mousemove"_s, QString::number(point.x()), QString::number(point.y()), u"click"_s,
+                    QString::number(button) });
     }
 
     // What a failed wait should show: the mapped windows, the focus, and what the tray and the apps said.
@@ -188,7 +189,8 @@ void tst_ShellX11::iconDocksInTheTrayAndTogglesThePopupBelowIt()
     QTRY_VERIFY2_WITH_TIMEOUT((popup = desktop.mainWindow()).id != XCB_WINDOW_NONE, qPrintable(desktop.describe()),
                               timeoutMs);
     // Below the icon (the tray is at the top edge), across the icon's column, inside the screen.
-    QVERIFY2(popup.frame.top() > icon.bottom() && popup.frame.top() <= icon.bottom() + 10, qPrintable(desktop.describe()));
+    QVERIFY2(popup.frame.top() > icon.bottom() && popup.frame.top() <= icon.bottom() + 10,
+             qPrintable(desktop.describe()));
     QVERIFY(popup.frame.left() <= icon.center().x() && icon.center().x() <= popup.frame.right());
     QVERIFY(screen.contains(popup.frame));
     // A frameless utility window: Motif hints with the decorations flag (2) and no decorations.
@@ -273,7 +275,8 @@ void tst_ShellX11::secondLaunchOpensThePopupNextToTheIcon()
     X11Probe::Window popup;
     QTRY_VERIFY2_WITH_TIMEOUT((popup = desktop.mainWindow()).id != XCB_WINDOW_NONE, qPrintable(desktop.describe()),
                               timeoutMs);
-    QVERIFY2(popup.frame.top() > icon.bottom() && popup.frame.top() <= icon.bottom() + 10, qPrintable(desktop.describe()));
+    QVERIFY2(popup.frame.top() > icon.bottom() && popup.frame.top() <= icon.bottom() + 10,
+             qPrintable(desktop.describe()));
     QVERIFY(quillbox.isRunning());
 }
 

@@ -133,8 +133,12 @@ void DesktopSession::startTray()
 
 bool DesktopSession::trayIsUp()
 {
-    const QList<TreeLine> tree = parseTree(runTool(u"xwininfo"_s, { u"-root"_s, u"-tree"_s }));
-    return std::any_of(tree.cbegin(), tree.cend(), [](const TreeLine& line) { return line.windowClass == u"trayer"; });
+    // Mapped, not merely created: by then trayer serves the tray. An app started before that would find no tray and
+    // show its window at once.
+    int exitCode = -1;
+    const QByteArray found
+        = runTool(u"xdotool"_s, { u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"^trayer$"_s }, &exitCode);
+    return exitCode == 0 && !found.trimmed().isEmpty();
 }
 
 QString DesktopSession::home(const QString& relative) const

@@ -129,50 +129,73 @@ private Q_SLOTS:
         }
     }
 
-    // ...and filtering the model (a query typed letter by letter, then taken back), with its reset.
-    void filterModel()
+    // ...and filtering the model from scratch: each query searched over all 10,000 prompts (a model of its own,
+    // so no remembered result helps).
+    void filterModelFullSearch_data()
     {
-        PromptListModel* model = m_view->listModel();
-        const QString typed = u"review diff"_s;
-        QBENCHMARK {
-            for (qsizetype length = 1; length <= typed.size(); ++length)
-                model->setSearchText(typed.left(length));
-            for (qsizetype length = typed.size() - 1; length >= 0; --length)
-                model->setSearchText(typed.left(length));
+        QTest::addColumn<QString>("query");
+        QTest::newRow("one letter") << u"e"_s;
+        QTest::newRow("a word") << u"review"_s;
+        QTest::newRow("a word that matches nothing") << u"zebra"_s;
+    }
+
+    void filterModelFullSearch()
+    {
+        QFETCH(QString, query);
+        // Fresh models, built before timing: each search runs over all 10,000 prompts.
+        std::vector<std::unique_ptr<PromptListModel>> models;
+        for (int i = 0; i < 5; ++i)
+            models.push_back(std::make_unique<PromptListModel>(m_library->store.get()));
+        QList<qint64> cpu;
+        for (const auto& model : models) {
+            const qint64 start = threadCpuNanoseconds();
+            model->setSearchText(query);
+            cpu.append(threadCpuNanoseconds() - start);
         }
+        const Percentiles c = percentiles(cpu);
+        qInfo("full search for \"%s\": cpu median %.2f ms, max %.2f ms", qPrintable(query), c.median, c.max);
     }
 
     // Keystroke after keystroke, each timed on its own so the slowest one shows (the budget is per keystroke):
-    // typing "review diff" letter by letter, then deleting it again, ten times. Wall-clock time and this thread's
-    // CPU time are both reported; on a busy machine only the second says what the work itself costs.
+    // typing "review diff" letter by letter, then deleting it again, on a freshly opened screen each round (so
+    // the first letters search all 10,000 prompts). Wall-clock time and this thread's CPU time are both
+    // reported; on a busy machine only the second says what the work itself costs.
     void keystrokeWorstCase()
     {
-        QLineEdit* edit = m_view->searchField()->lineEdit();
         const QString typed = u"review diff"_s;
         QList<qint64> wall;
         QList<qint64> cpu;
-        const auto timed = [&](auto&& keystroke) {
-            QElapsedTimer timer;
-            timer.start();
-            const qint64 cpuStart = threadCpuNanoseconds();
-            keystroke();
-            m_view->repaint();
-            cpu.append(threadCpuNanoseconds() - cpuStart);
-            wall.append(timer.nsecsElapsed());
-        };
+        QList<qint64> firstLetterCpu;
         for (int round = 0; round < 10; ++round) {
-            edit->clear();
-            QCoreApplication::processEvents();
+            LibraryView view(m_library->store.get(), AppearanceMode::system, LibraryView::Callbacks {});
+            view.setPalette(LanternTheme::palette(LanternColorScheme::light));
+            view.resize(460, 640);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            view.repaint();
+            QLineEdit* edit = view.searchField()->lineEdit();
+            const auto timed = [&](auto&& keystroke) {
+                QElapsedTimer timer;
+                timer.start();
+                const qint64 cpuStart = threadCpuNanoseconds();
+                keystroke();
+                view.repaint();
+                cpu.append(threadCpuNanoseconds() - cpuStart);
+                wall.append(timer.nsecsElapsed());
+            };
             for (const QChar c : typed)
                 timed([&] { QTest::keyClick(edit, c.toLatin1()); });
+            firstLetterCpu.append(cpu.at(cpu.size() - typed.size()));
             for (qsizetype i = 0; i < typed.size(); ++i)
                 timed([&] { QTest::keyClick(edit, Qt::Key_Backspace); });
         }
         const Percentiles w = percentiles(wall);
         const Percentiles c = percentiles(cpu);
+        const Percentiles first = percentiles(firstLetterCpu);
         qInfo("keystroke + window repaint, %lld keystrokes: wall median %.2f ms, p90 %.2f ms, max %.2f ms; "
-              "cpu median %.2f ms, p90 %.2f ms, max %.2f ms",
-              static_cast<long long>(wall.size()), w.median, w.p90, w.max, c.median, c.p90, c.max);
+              "cpu median %.2f ms, p90 %.2f ms, max %.2f ms; first letter (full search) cpu median %.2f ms, max %.2f ms",
+              static_cast<long long>(wall.size()), w.median, w.p90, w.max, c.median, c.p90, c.max, first.median,
+              first.max);
     }
 
     // The list alone repainted (what a keystroke repaints besides the search field).

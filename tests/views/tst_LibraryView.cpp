@@ -296,18 +296,19 @@ private Q_SLOTS:
         QCOMPARE(library.view->appearanceButton()->symbol(), u"moon.stars.fill"_s);
     }
 
+    // A fresh screen has nothing focused; Tab then walks the toolbar, the search field and the list.
     void tabOrder()
     {
         Library library(fivePrompts());
         QVERIFY(library.isReady());
-        library.view->appearanceButton()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), library.view.get());
         QStringList visited;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget()->objectName());
         }
-        QCOMPARE(visited,
-                 (QStringList { u"settingsButton"_s, u"newPromptButton"_s, u"searchField"_s, u"promptList"_s }));
+        QCOMPARE(visited, (QStringList {u"appearanceToggle"_s, u"settingsButton"_s, u"newPromptButton"_s,
+                                        u"searchField"_s, u"promptList"_s}));
     }
 
     // --- Rows ---

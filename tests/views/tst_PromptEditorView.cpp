@@ -127,6 +127,7 @@ void PromptEditorViewTest::newPromptStartsEmptyWithNameFocused()
     Editor editor;
     QVERIFY(editor.isActive());
     QCOMPARE(editor.view->findChild<QLabel*>(u"headingLabel"_s)->text(), u"New Prompt"_s);
+    QCOMPARE(editor.labelText(u"captionLabel"_s), u"{{variables}} are detected automatically"_s);
     QCOMPARE(editor.titleField()->text(), QString());
     QCOMPARE(editor.bodyEditor()->toPlainText(), QString());
     QCOMPARE(editor.titleField()->placeholderText(), u"For example: Review current changes"_s);

@@ -169,6 +169,7 @@ private Q_SLOTS:
     void newerToastReplacesOlderAndKeepsItsOwnTime();
     void hidingResetsEverything_data();
     void hidingResetsEverything();
+    void destroyingShownWindowAwayFromLibraryWritesPendingChange();
     void cycleAppearanceStoresLightOrDarkNeverSystem_data();
     void cycleAppearanceStoresLightOrDarkNeverSystem();
     void appearanceFollowsStoredSetting();
@@ -176,6 +177,7 @@ private Q_SLOTS:
     void missingPromptShowsUnavailableView();
     void editorIdentityIsTheRoutesPrompt();
     void settingsDoneReturnsToFreshLibrary();
+    void keyboardFollowsToTheNewScreen();
 
 private:
     std::unique_ptr<DesktopColorSchemeMonitor> m_desktop;
@@ -533,6 +535,21 @@ void QuillboxRootViewTest::hidingResetsEverything()
     QVERIFY(w.root->toast()->isHidden());
 }
 
+void QuillboxRootViewTest::destroyingShownWindowAwayFromLibraryWritesPendingChange()
+{
+    RootWindow w;
+    w.open();
+    w.clickRow(0, &PromptRowDelegate::editRect);
+    QVERIFY(w.screenAs<PromptEditorView>());
+    w.store->update(w.store->prompts().at(2).id, u"Renamed"_s, u"Plan it."_s);
+
+    // The shell deletes its window at exit while it may still be showing any screen.
+    w.window.reset();
+
+    QVERIFY(!w.store->isDirty());
+    QCOMPARE(w.titlesOnDisk(), (QStringList { plainTitle, templateTitle, u"Renamed"_s }));
+}
+
 void QuillboxRootViewTest::cycleAppearanceStoresLightOrDarkNeverSystem_data()
 {
     QTest::addColumn<AppearanceMode>("stored");
@@ -669,6 +686,23 @@ void QuillboxRootViewTest::settingsDoneReturnsToFreshLibrary()
     QVERIFY(w.library());
     QCOMPARE(w.library()->searchField()->lineEdit()->text(), QString());
     QCOMPARE(w.library()->listModel()->rowCount(), 3);
+}
+
+void QuillboxRootViewTest::keyboardFollowsToTheNewScreen()
+{
+    RootWindow w;
+    w.open();
+    w.library()->searchField()->lineEdit()->setFocus();
+
+    // The gear button does not take focus; the search field that had it is gone with the library.
+    QTest::mouseClick(w.library()->settingsButton(), Qt::LeftButton);
+    QVERIFY(w.screenAs<SettingsView>());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    QCOMPARE(w.root->route(), LanternRoute::library());
+
+    QTest::mouseClick(w.library()->settingsButton(), Qt::LeftButton);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    QCOMPARE(w.root->route(), LanternRoute::library());
 }
 
 QTEST_MAIN(QuillboxRootViewTest)

@@ -378,15 +378,19 @@ void SettingsViewTest::failingRemovalShowsThePlatformText()
     QCOMPARE(alert->informativeText(), u"Operation not permitted"_s);
     QCOMPARE(screen.view->launchAtLogin()->errorMessage(), std::optional<QString>(u"Operation not permitted"_s));
 
-    if (byEscape)
+    if (byEscape) {
+        QApplication::setActiveWindow(alert);
+        QVERIFY(QTest::qWaitForWindowActive(alert));
         QTest::keyClick(alert, Qt::Key_Escape);
-    else
+    } else
         QVERIFY(SettingsScreen::answer(alert, u"OK"_s));
 
     QTRY_VERIFY(!screen.view->isShowingErrorAlert());
     QVERIFY(!screen.view->launchAtLogin()->errorMessage());
     QVERIFY(!screen.view->localError());
     QVERIFY(screen.launchSwitch()->isChecked());
+    // Escape belonged to the alert; it did not also leave the screen.
+    QCOMPARE(screen.dones, 0);
 }
 
 void SettingsViewTest::statusIsReadAgainWhenShown()
@@ -747,10 +751,10 @@ void SettingsViewTest::importDialogOffersOnlyJsonFiles()
         QCOMPARE(dialog->directory().absolutePath(), QDir(m_home.filePath(u"Documents"_s)).absolutePath());
         // A name typed by hand must be JSON too.
         dialog->selectFile(text);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
         refusedText = dialog->isVisible();
         dialog->selectFile(json);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
     const std::optional<QString> chosen = dialogs.chooseImportFile(&window);
     QVERIFY(answerer.answered());
@@ -778,7 +782,7 @@ void SettingsViewTest::exportThroughTheRealDialogWritesWhereChosen()
                  QStringList { QDir(m_home.filePath(u"Documents"_s)).filePath(u"Quillbox-Backup.json"_s) });
         // Typed without an extension: the dialog adds it.
         dialog->selectFile(folder.filePath(u"my backup"_s));
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
 
     screen.click(u"exportButton"_s);

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -80,6 +81,7 @@ private slots:
     void returnInAFieldCopiesNothing();
     void leavingCopiesNothing_data();
     void leavingCopiesNothing();
+    void previewFollowsEveryEdit();
     void previewIsSelectableButNeverEditable();
     void longFormScrollsToTheFocusedField();
 
@@ -289,6 +291,35 @@ void VariableFillViewTest::leavingCopiesNothing()
     }
     QCOMPARE(form.cancels, 1);
     QVERIFY(form.copies.isEmpty());
+}
+
+void VariableFillViewTest::previewFollowsEveryEdit()
+{
+    FillForm form(u"Emoji"_s, u"A{{x}}B\r\nC{{x}}\U0001F600"_s);
+    QVERIFY(form.isActive());
+    QLineEdit* field = form.view->field(u"x"_s);
+    const auto commit = [field](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(field, &event);
+    };
+
+    // Each step changes a different part of the text; the preview always shows the whole rendered text.
+    commit(u"\U0001F600"_s);
+    QCOMPARE(form.preview()->toPlainText(), u"A\U0001F600B\nC\U0001F600\U0001F600"_s);
+    field->selectAll();
+    commit(u"\U0001F601"_s); // shares its first UTF-16 unit with the emoji it replaces
+    QCOMPARE(form.preview()->toPlainText(), u"A\U0001F601B\nC\U0001F601\U0001F600"_s);
+    commit(u"\U0001F600"_s);
+    QCOMPARE(form.preview()->toPlainText(), u"A\U0001F601\U0001F600B\nC\U0001F601\U0001F600\U0001F600"_s);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(form.preview()->toPlainText(), u"A{{x}}B\nC{{x}}\U0001F600"_s);
+
+    // The preview shows lines; the copied text keeps the body's own line ending.
+    commit(u"v"_s);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(form.copies, QStringList { u"AvB\r\nCv\U0001F600"_s });
 }
 
 void VariableFillViewTest::previewIsSelectableButNeverEditable()
