@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +41,7 @@ bool isDark(LanternColorScheme scheme)
 
 LanternShadow cardShadow(LanternColorScheme scheme)
 {
-    return {withOpacity(Qt::black, isDark(scheme) ? 0.48 : 0.2), 28, QPointF(0, 14)};
+    return { withOpacity(Qt::black, isDark(scheme) ? 0.48 : 0.2), 28, QPointF(0, 14) };
 }
 
 // The trash symbol on a red disc.
@@ -84,7 +83,8 @@ public:
 
     bool shapeContains(const QPointF& point) const
     {
-        return LanternSurfaces::roundedRect(QRectF(rect()), DeleteConfirmationOverlay::cardCornerRadius).contains(point);
+        return LanternSurfaces::roundedRect(QRectF(rect()), DeleteConfirmationOverlay::cardCornerRadius)
+            .contains(point);
     }
 
 protected:
@@ -150,7 +150,7 @@ DeleteConfirmationOverlay::DeleteConfirmationOverlay(QWidget* parent)
     m_heading->setFont(LanternFonts::rounded(18, QFont::Bold));
     m_title->setFont(LanternFonts::rounded(14, QFont::DemiBold));
     m_note->setFont(LanternFonts::system(11.5));
-    for (QLabel* label : {m_heading, m_title, m_note}) {
+    for (QLabel* label : { m_heading, m_title, m_note }) {
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
     }
@@ -333,7 +333,7 @@ void DeleteConfirmationOverlay::resizeEvent(QResizeEvent* event)
 void DeleteConfirmationOverlay::restyle()
 {
     const LanternColorScheme scheme = LanternTheme::colorScheme(this);
-    for (QLabel* label : {m_heading, m_title}) {
+    for (QLabel* label : { m_heading, m_title }) {
         QPalette palette;
         palette.setColor(QPalette::WindowText, LanternTheme::primaryText(scheme));
         label->setPalette(palette);

@@ -8,7 +8,6 @@
 
 #include <QEvent>
 #include <QPainter>
-
 #include <cmath>
 
 namespace {
@@ -59,7 +58,7 @@ void DeleteDialogButton::paintEvent(QPaintEvent*)
         label = Qt::white;
     } else {
         LanternShadows::paintRoundedRectShadow(painter, shape, cornerRadius,
-                                               {withOpacity(Qt::black, dark ? 0.2 : 0.1), 1, QPointF(0, 0.5)});
+                                               { withOpacity(Qt::black, dark ? 0.2 : 0.1), 1, QPointF(0, 0.5) });
         painter.fillPath(LanternSurfaces::roundedRect(shape, cornerRadius),
                          dark ? withOpacity(Qt::white, 0.16) : QColor(Qt::white));
         LanternSurfaces::strokeInside(painter, shape, cornerRadius, 0.5,

@@ -10,7 +10,11 @@ class DeleteDialogButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    enum class Style { bordered, prominent };
+    enum class Style
+    {
+        bordered,
+        prominent
+    };
 
     static constexpr int controlHeight = 28;
     static constexpr qreal cornerRadius = 7;

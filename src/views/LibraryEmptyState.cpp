@@ -20,7 +20,7 @@ LibraryEmptyState::LibraryEmptyState(QWidget* parent)
     m_subtitle->setObjectName(u"emptyStateSubtitle"_s);
     m_title->setFont(LanternFonts::headline());
     m_subtitle->setFont(LanternFonts::caption());
-    for (QLabel* label : {m_title, m_subtitle}) {
+    for (QLabel* label : { m_title, m_subtitle }) {
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);

@@ -29,7 +29,7 @@ LibraryFooter::LibraryFooter(QWidget* parent)
     setFixedHeight(barHeight);
     m_hint->setObjectName(u"footerHint"_s);
     m_trailing->setObjectName(u"footerCopyHint"_s);
-    for (QLabel* label : {m_hint, m_trailing}) {
+    for (QLabel* label : { m_hint, m_trailing }) {
         label->setFont(LanternFonts::system(textPixels));
         label->setTextFormat(Qt::PlainText);
     }
@@ -59,7 +59,7 @@ QString LibraryFooter::hint() const
 void LibraryFooter::restyle()
 {
     const QColor tertiary = LanternTheme::tertiaryText(LanternTheme::colorScheme(this));
-    for (QLabel* label : {m_hint, m_trailing}) {
+    for (QLabel* label : { m_hint, m_trailing }) {
         QPalette palette;
         palette.setColor(QPalette::WindowText, tertiary);
         label->setPalette(palette);

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QVariantAnimation>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -60,13 +59,13 @@ protected:
 
 LibrarySearchField::LibrarySearchField(QWidget* parent)
     : LanternCard(parent)
-    , m_glass(new SymbolView(u"magnifyingglass"_s, symbolPixels,
-                             [](LanternColorScheme scheme) {
-                                 return scheme == LanternColorScheme::dark
-                                     ? LanternTheme::secondaryText(scheme)
-                                     : LanternColors::withOpacity(LanternColors::azure(), 0.72);
-                             },
-                             this))
+    , m_glass(new SymbolView(
+          u"magnifyingglass"_s, symbolPixels,
+          [](LanternColorScheme scheme) {
+              return scheme == LanternColorScheme::dark ? LanternTheme::secondaryText(scheme)
+                                                        : LanternColors::withOpacity(LanternColors::azure(), 0.72);
+          },
+          this))
     , m_edit(new QLineEdit(this))
     , m_clear(new ClearSearchButton(this))
     , m_focusAnimation(new QVariantAnimation(this))

@@ -187,8 +187,8 @@ void LibraryView::updateAppearanceButton()
 {
     const bool dark = LanternTheme::colorScheme(this) == LanternColorScheme::dark;
     m_appearanceButton->setSymbol(dark ? u"moon.stars.fill"_s : u"sun.max.fill"_s);
-    m_appearanceButton->setToolTip(u"Currently using "_s + (dark ? u"dark"_s : u"light"_s)
-                                   + u" appearance (setting: "_s + title(m_appearanceMode) + u"). Click to toggle."_s);
+    m_appearanceButton->setToolTip(u"Currently using "_s + (dark ? u"dark"_s : u"light"_s) + u" appearance (setting: "_s
+                                   + title(m_appearanceMode) + u"). Click to toggle."_s);
 }
 
 void LibraryView::searchTextChanged(const QString& text)

@@ -5,7 +5,6 @@
 
 #include <QUuid>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 

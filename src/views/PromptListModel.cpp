@@ -337,8 +337,8 @@ void PromptListModel::movePrompt(qsizetype from, qsizetype to)
             ++row;
     }
     std::sort(visible.begin(), visible.end());
-    const qsizetype newPosition = shown ? std::lower_bound(visible.cbegin(), visible.cend(), destination) - visible.cbegin()
-                                        : oldPosition;
+    const qsizetype newPosition
+        = shown ? std::lower_bound(visible.cbegin(), visible.cend(), destination) - visible.cbegin() : oldPosition;
     if (shown && newPosition != oldPosition) {
         const int oldRow = static_cast<int>(oldPosition);
         const int newRow = static_cast<int>(newPosition);

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringMatcher>
 #include <QUuid>
-
 #include <optional>
 
 class PromptStore;
@@ -24,7 +23,8 @@ class PromptListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role {
+    enum Role
+    {
         IdRole = Qt::UserRole + 1, // QUuid
         BodyRole, // the body as stored
         PreviewRole, // the start of the body with line feeds as spaces

@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -173,12 +172,12 @@ std::pair<int, int> PromptListView::paintedRows() const
 {
     const int rows = m_model ? m_model->rowCount() : 0;
     if (rows == 0)
-        return {0, -1};
+        return { 0, -1 };
     const qreal top = verticalOffset();
     const qreal bottom = top + viewport()->height();
     const int first = static_cast<int>(std::floor((top - verticalMargin - rowHeight) / slot)) - 1;
     const int last = static_cast<int>(std::floor((bottom - verticalMargin) / slot)) + 1;
-    return {std::clamp(first, 0, rows - 1), std::clamp(last, 0, rows - 1)};
+    return { std::clamp(first, 0, rows - 1), std::clamp(last, 0, rows - 1) };
 }
 
 int PromptListView::rowAtVisual(const QPointF& point) const
@@ -645,7 +644,7 @@ void PromptListView::beginPress(QMouseEvent* event)
     const Part part = PromptRowDelegate::partAt(visualCardRect(row), position);
     if (part == Part::none)
         return;
-    m_press = Press {m_model->id(row), part, event->globalPosition(), position, false};
+    m_press = Press { m_model->id(row), part, event->globalPosition(), position, false };
     // Keyboard navigation goes on from the clicked row, but a click must not scroll the list.
     setAutoScroll(false);
     selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
@@ -659,8 +658,13 @@ void PromptListView::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    if (m_press)
-        return; // one press at a time
+    if (m_press) {
+        // The release of the previous press never came (the window lost the pointer): that press is over.
+        const bool wasDragging = m_press->recognised && isDraggingRow(m_press->id);
+        m_press.reset();
+        if (wasDragging)
+            m_store->finishDragging();
+    }
     beginPress(event);
     event->accept();
 }
@@ -769,7 +773,7 @@ void PromptListView::commitDrag()
     // into its new place (the rows that stepped aside are already there, the dropped row is near it).
     qint64 low = origin.value_or(0);
     qint64 high = low;
-    for (const std::optional<qint64>& bound : {m_store->dragTargetIndex(), m_steppedTarget, m_steppedOrigin}) {
+    for (const std::optional<qint64>& bound : { m_store->dragTargetIndex(), m_steppedTarget, m_steppedOrigin }) {
         if (bound) {
             low = std::min(low, *bound);
             high = std::max(high, *bound);
@@ -788,7 +792,7 @@ void PromptListView::commitDrag()
         const QUuid rowId = m_model->id(r);
         const auto motion = m_offsets.constFind(rowId);
         const qreal velocity = motion == m_offsets.cend() || isDraggingRow(rowId) ? 0 : motion->velocity(t);
-        standing.insert(rowId, Standing {restTop(r) + rowOffset(r), velocity});
+        standing.insert(rowId, Standing { restTop(r) + rowOffset(r), velocity });
     }
 
     m_committing = true;
@@ -857,8 +861,9 @@ void PromptListView::focusInEvent(QFocusEvent* event)
     m_keyboardFocusVisible = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     // Tabbing in starts at the first row in full view rather than scrolling back to the top.
     if (!currentIndex().isValid() && m_model && m_model->rowCount() > 0) {
-        const int row = std::clamp(static_cast<int>(std::ceil((verticalOffset() - verticalMargin) / static_cast<qreal>(slot))), 0,
-                             m_model->rowCount() - 1);
+        const int row
+            = std::clamp(static_cast<int>(std::ceil((verticalOffset() - verticalMargin) / static_cast<qreal>(slot))), 0,
+                         m_model->rowCount() - 1);
         setAutoScroll(false);
         selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
         setAutoScroll(true);
@@ -910,6 +915,14 @@ bool PromptListView::viewportEvent(QEvent* event)
         break;
     }
     return QListView::viewportEvent(event);
+}
+
+void PromptListView::hideEvent(QHideEvent* event)
+{
+    // A hidden list receives no release: forget the press. A drag in progress is ended by whoever hid the window.
+    m_press.reset();
+    setHovered(std::nullopt);
+    QListView::hideEvent(event);
 }
 
 void PromptListView::resizeEvent(QResizeEvent* event)

@@ -9,7 +9,6 @@
 #include <QListView>
 #include <QTimer>
 #include <QUuid>
-
 #include <optional>
 
 class PromptListModel;
@@ -99,6 +98,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -12,7 +12,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -59,8 +58,8 @@ bool isDark(LanternColorScheme scheme)
 LanternSurfaces::CardStyle cardStyle(LanternColorScheme scheme, qreal elevation)
 {
     if (isDark(scheme))
-        return {PromptRowDelegate::cornerRadius, LanternColors::indigo(), std::nullopt, elevation};
-    return {PromptRowDelegate::cornerRadius, LanternColors::promptGold(), 0.145, elevation};
+        return { PromptRowDelegate::cornerRadius, LanternColors::indigo(), std::nullopt, elevation };
+    return { PromptRowDelegate::cornerRadius, LanternColors::promptGold(), 0.145, elevation };
 }
 
 QRectF centredSquare(const QRectF& rect, qreal side)
@@ -156,13 +155,13 @@ void PromptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     RowState state;
     state.hover = option.state.testFlag(QStyle::State_MouseOver) ? 1 : 0;
     const QWidget* widget = option.widget;
-    const LanternColorScheme scheme = widget ? LanternTheme::colorScheme(widget)
-                                             : LanternTheme::colorSchemeOf(option.palette);
+    const LanternColorScheme scheme
+        = widget ? LanternTheme::colorScheme(widget) : LanternTheme::colorSchemeOf(option.palette);
     paintRow(*painter, QRectF(option.rect), index, state, scheme);
 }
 
-void PromptRowDelegate::paintRow(QPainter& painter, const QRectF& card, const QModelIndex& index,
-                                 const RowState& state, LanternColorScheme scheme) const
+void PromptRowDelegate::paintRow(QPainter& painter, const QRectF& card, const QModelIndex& index, const RowState& state,
+                                 LanternColorScheme scheme) const
 {
     const qreal lift = std::clamp<qreal>(state.lift, 0, 1);
     const qreal scale = mix(mix(1, hoverScale, state.hover), liftedScale, lift);
@@ -199,7 +198,7 @@ void PromptRowDelegate::paintRow(QPainter& painter, const QRectF& card, const QM
     painter.scale(scale, scale);
     painter.translate(-centre);
     painter.setOpacity(painter.opacity() * mix(1, liftedOpacity, lift));
-    const LanternShadow raised {withOpacity(LanternColors::azure(), 0.2 * lift), 12, QPointF(0, 6)};
+    const LanternShadow raised { withOpacity(LanternColors::azure(), 0.2 * lift), 12, QPointF(0, 6) };
     LanternShadows::paintRoundedRectShadow(painter, card, cornerRadius, raised);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(padded.topLeft(), image);
@@ -345,7 +344,8 @@ void PromptRowDelegate::paintLabel(QPainter& painter, const QRectF& card, const 
     QString oneLine = title;
     oneLine.replace(u'\n', u' ');
     const qreal badgeRoom = variables > 0 ? badge.width() + titleRowSpacing : 0;
-    const qreal titleWidth = std::min(titleMetrics.horizontalAdvance(oneLine), std::max<qreal>(0, area.width() - badgeRoom));
+    const qreal titleWidth
+        = std::min(titleMetrics.horizontalAdvance(oneLine), std::max<qreal>(0, area.width() - badgeRoom));
     const QString shownTitle = titleMetrics.elidedText(oneLine, Qt::ElideRight, titleWidth + 0.5);
     painter.setFont(m_titleFont);
     painter.setPen(LanternTheme::primaryText(scheme));

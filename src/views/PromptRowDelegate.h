@@ -24,7 +24,14 @@ public:
     static constexpr qreal liftedScale = 1.018;
     static constexpr qreal liftedOpacity = 0.88;
 
-    enum class Part { none, handle, copyArea, edit, remove };
+    enum class Part
+    {
+        none,
+        handle,
+        copyArea,
+        edit,
+        remove
+    };
 
     // How a row is drawn at one moment. Hover and lift are animated amounts between 0 and 1.
     struct RowState

@@ -151,7 +151,7 @@ void QuillboxRootView::replaceScreen()
     if (isVisible()) {
         QWidget* focused = window()->focusWidget();
         if (!focused || !m_screen->isAncestorOf(focused))
-            (void)0;
+            m_screen->setFocus(Qt::OtherFocusReason);
     }
 }
 

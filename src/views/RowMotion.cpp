@@ -1,7 +1,6 @@
 #include "RowMotion.h"
 
 #include <QPointF>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -22,7 +21,7 @@ SpringState solveSpring(qreal x0, qreal v0, qreal omega, qreal zeta, qreal t)
         // Critically damped: x = (A + B t) e^(-ωt).
         const qreal b = v0 + omega * x0;
         const qreal decay = std::exp(-omega * t);
-        return {(x0 + b * t) * decay, (b - omega * (x0 + b * t)) * decay};
+        return { (x0 + b * t) * decay, (b - omega * (x0 + b * t)) * decay };
     }
     // Under-damped: x = e^(-ζωt) (A cos ω_d t + B sin ω_d t).
     const qreal a = zeta * omega;
@@ -31,7 +30,7 @@ SpringState solveSpring(qreal x0, qreal v0, qreal omega, qreal zeta, qreal t)
     const qreal decay = std::exp(-a * t);
     const qreal c = std::cos(wd * t);
     const qreal s = std::sin(wd * t);
-    return {decay * (x0 * c + b * s), decay * ((b * wd - a * x0) * c - (x0 * wd + a * b) * s)};
+    return { decay * (x0 * c + b * s), decay * ((b * wd - a * x0) * c - (x0 * wd + a * b) * s) };
 }
 
 } // namespace
@@ -114,7 +113,8 @@ bool RowMotion::isFinished(qreal now, qreal tolerance) const
         return now - m_start >= m_duration;
     case Kind::spring: {
         // Near the target and nearly still: what is left of the motion would not show on screen.
-        const SpringState state = solveSpring(m_from - m_to, m_velocity, m_omega, m_zeta, std::max<qreal>(0, now - m_start));
+        const SpringState state
+            = solveSpring(m_from - m_to, m_velocity, m_omega, m_zeta, std::max<qreal>(0, now - m_start));
         return std::abs(state.displacement) < tolerance && std::abs(state.velocity) < tolerance * 10;
     }
     }

@@ -34,7 +34,12 @@ public:
     static QEasingCurve easeInOut();
 
 private:
-    enum class Kind { rest, spring, curve };
+    enum class Kind
+    {
+        rest,
+        spring,
+        curve
+    };
 
     Kind m_kind = Kind::rest;
     qreal m_from = 0;

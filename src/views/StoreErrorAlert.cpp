@@ -3,7 +3,6 @@
 #include "design/AppMarkView.h"
 #include "design/LanternFonts.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -11,8 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int alertMinimumWidth = 320;
 
 // Alerts carry the application's mark, drawn at the size of an alert icon.
 QPixmap alertIcon(qreal devicePixelRatio)
@@ -46,11 +43,6 @@ StoreErrorAlert::StoreErrorAlert(QWidget* parent)
     setEscapeButton(m_ok);
     if (auto* heading = findChild<QLabel*>(u"qt_msgbox_label"_s))
         heading->setFont(LanternFonts::headline());
-    // QMessageBox wraps its texts at a width taken from the screen, which on a small or scaled screen breaks
-    // even the title; a floor on the width keeps the alert's proportions.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addItem(new QSpacerItem(alertMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
-                      0, 1, grid->columnCount());
     setMessage(std::nullopt);
 }
 

@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QPainter>
-
 #include <cmath>
 
 SymbolView::SymbolView(const QString& symbol, qreal fontPixels, Tint tint, QWidget* parent)

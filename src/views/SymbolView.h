@@ -3,7 +3,6 @@
 #include "design/LanternTheme.h"
 
 #include <QWidget>
-
 #include <functional>
 
 // One tinted symbol of the design's icon set, sized like a symbol set in a font of `fontPixels`. The tint is

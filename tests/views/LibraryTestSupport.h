@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 // A store on a library file in a fresh temporary folder, started from `seed` (written at once, as on a first run).
@@ -31,7 +30,7 @@ struct TemporaryLibrary
         const Expected<PromptDocument> loaded = repository().loadDocument(repository().filePath());
         QStringList titles;
         if (!loaded)
-            return {QStringLiteral("<unreadable>")};
+            return { QStringLiteral("<unreadable>") };
         for (const PromptSnippet& snippet : loaded.value().prompts)
             titles.append(snippet.title);
         return titles;

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-
 #include <algorithm>
 #include <ctime>
 
@@ -44,15 +43,15 @@ Percentiles percentiles(QList<qint64> nanoseconds)
 {
     std::sort(nanoseconds.begin(), nanoseconds.end());
     const auto ms = [](qint64 ns) { return static_cast<double>(ns) / 1e6; };
-    return {ms(nanoseconds.at(nanoseconds.size() / 2)), ms(nanoseconds.at(nanoseconds.size() * 9 / 10)),
-            ms(nanoseconds.constLast())};
+    return { ms(nanoseconds.at(nanoseconds.size() / 2)), ms(nanoseconds.at(nanoseconds.size() * 9 / 10)),
+             ms(nanoseconds.constLast()) };
 }
 
 QList<PromptSnippet> largeLibrary()
 {
-    static const QStringList words {u"review"_s, u"diff"_s, u"plan"_s,    u"explain"_s, u"code"_s,  u"test"_s,
-                                    u"commit"_s, u"fix"_s,  u"verify"_s,  u"summary"_s, u"risk"_s,  u"Äpfel"_s,
-                                    u"naïve"_s,  u"file"_s, u"{{file}}"_s, u"Straße"_s,  u"query"_s, u"design"_s};
+    static const QStringList words { u"review"_s, u"diff"_s, u"plan"_s,     u"explain"_s, u"code"_s,  u"test"_s,
+                                     u"commit"_s, u"fix"_s,  u"verify"_s,   u"summary"_s, u"risk"_s,  u"Äpfel"_s,
+                                     u"naïve"_s,  u"file"_s, u"{{file}}"_s, u"Straße"_s,  u"query"_s, u"design"_s };
     QRandomGenerator random(42);
     const auto sentence = [&](int count) {
         QStringList picked;
@@ -82,7 +81,8 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         m_library = std::make_unique<TemporaryLibrary>(largeLibrary());
-        m_view = std::make_unique<LibraryView>(m_library->store.get(), AppearanceMode::system, LibraryView::Callbacks {});
+        m_view
+            = std::make_unique<LibraryView>(m_library->store.get(), AppearanceMode::system, LibraryView::Callbacks {});
         m_view->setPalette(LanternTheme::palette(LanternColorScheme::light));
         m_view->resize(460, 640);
         m_view->show();
@@ -112,7 +112,8 @@ private Q_SLOTS:
         QLineEdit* edit = m_view->searchField()->lineEdit();
         QWidget* viewport = m_view->listView()->viewport();
         edit->setText(before);
-        QBENCHMARK {
+        QBENCHMARK
+        {
             QTest::keyClick(edit, key.toLatin1());
             viewport->repaint();
             m_view->repaint();
@@ -124,7 +125,8 @@ private Q_SLOTS:
     void repaintWindow()
     {
         m_view->searchField()->lineEdit()->clear();
-        QBENCHMARK {
+        QBENCHMARK
+        {
             m_view->repaint();
         }
     }
@@ -192,17 +194,19 @@ private Q_SLOTS:
         const Percentiles w = percentiles(wall);
         const Percentiles c = percentiles(cpu);
         const Percentiles first = percentiles(firstLetterCpu);
-        qInfo("keystroke + window repaint, %lld keystrokes: wall median %.2f ms, p90 %.2f ms, max %.2f ms; "
-              "cpu median %.2f ms, p90 %.2f ms, max %.2f ms; first letter (full search) cpu median %.2f ms, max %.2f ms",
-              static_cast<long long>(wall.size()), w.median, w.p90, w.max, c.median, c.p90, c.max, first.median,
-              first.max);
+        qInfo(
+            "keystroke + window repaint, %lld keystrokes: wall median %.2f ms, p90 %.2f ms, max %.2f ms; "
+            "cpu median %.2f ms, p90 %.2f ms, max %.2f ms; first letter (full search) cpu median %.2f ms, max %.2f ms",
+            static_cast<long long>(wall.size()), w.median, w.p90, w.max, c.median, c.p90, c.max, first.median,
+            first.max);
     }
 
     // The list alone repainted (what a keystroke repaints besides the search field).
     void repaintList()
     {
         QWidget* viewport = m_view->listView()->viewport();
-        QBENCHMARK {
+        QBENCHMARK
+        {
             viewport->repaint();
         }
     }
@@ -212,10 +216,11 @@ private Q_SLOTS:
     {
         QList<QPair<QString, QString>> folded;
         for (const PromptSnippet& snippet : m_library->store->prompts())
-            folded.append({snippet.title.toCaseFolded(), snippet.body.toCaseFolded()});
+            folded.append({ snippet.title.toCaseFolded(), snippet.body.toCaseFolded() });
         const QString query = u"straße"_s.toCaseFolded();
         int matches = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             matches = 0;
             for (const auto& [title, body] : folded)
                 matches += PromptListModel::matches(title, body, query) ? 1 : 0;
@@ -228,7 +233,8 @@ private Q_SLOTS:
     {
         const QString query = u"straße"_s;
         int matches = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             matches = 0;
             for (const PromptSnippet& snippet : m_library->store->prompts())
                 matches += snippet.title.contains(query, Qt::CaseInsensitive)

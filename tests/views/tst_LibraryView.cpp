@@ -307,8 +307,9 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget()->objectName());
         }
-        QCOMPARE(visited, (QStringList {u"appearanceToggle"_s, u"settingsButton"_s, u"newPromptButton"_s,
-                                        u"searchField"_s, u"promptList"_s}));
+        QCOMPARE(visited,
+                 (QStringList { u"appearanceToggle"_s, u"settingsButton"_s, u"newPromptButton"_s, u"searchField"_s,
+                                u"promptList"_s }));
     }
 
     // --- Rows ---

@@ -237,7 +237,7 @@ private Q_SLOTS:
     // library in between must not bring back a stale result.
     void typingAndDeletingBack()
     {
-        TemporaryLibrary library(promptsTitled({u"Review diff"_s, u"Revise plan"_s, u"Explain"_s, u"Report"_s}));
+        TemporaryLibrary library(promptsTitled({ u"Review diff"_s, u"Revise plan"_s, u"Explain"_s, u"Report"_s }));
         PromptStore& store = *library.store;
         PromptListModel model(&store);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -247,13 +247,13 @@ private Q_SLOTS:
                 QCOMPARE(modelTitles(model), expectedTitles(store.prompts(), step));
             }
         };
-        typeThrough({u"r"_s, u"re"_s, u"rev"_s, u"revi"_s, u"revie"_s});
+        typeThrough({ u"r"_s, u"re"_s, u"rev"_s, u"revi"_s, u"revie"_s });
         store.add(u"Revolution"_s, u"x"_s);
         store.deletePrompt(idOf(store, u"Report"_s));
-        typeThrough({u"revi"_s, u"rev"_s, u"re"_s, u"r"_s, QString()});
-        typeThrough({u"e"_s, u"ex"_s, u"e"_s, u"ev"_s, u"e"_s});
+        typeThrough({ u"revi"_s, u"rev"_s, u"re"_s, u"r"_s, QString() });
+        typeThrough({ u"e"_s, u"ex"_s, u"e"_s, u"ev"_s, u"e"_s });
         store.update(idOf(store, u"Explain"_s), u"Explain"_s, u"eve"_s);
-        typeThrough({u"ev"_s, u"e"_s, u"ev"_s});
+        typeThrough({ u"ev"_s, u"e"_s, u"ev"_s });
     }
 
     void rowData()

@@ -2,7 +2,6 @@
 // row and a drag in progress.
 
 #include "ScreenshotRegistry.h"
-
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"
 #include "views/LibrarySearchField.h"
@@ -54,8 +53,7 @@ PromptListView* listOf(QWidget* widget)
     return static_cast<LibraryView*>(widget)->listView();
 }
 
-void send(QWidget* target, QEvent::Type type, const QPointF& position, Qt::MouseButton button,
-          Qt::MouseButtons buttons)
+void send(QWidget* target, QEvent::Type type, const QPointF& position, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, position, target->mapToGlobal(position), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
@@ -91,30 +89,32 @@ void dragSecondRow(QWidget* widget)
     const QPointF start = PromptRowDelegate::handleRect(list->cardRect(1)).center();
     send(viewport, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
     send(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    for (const qreal travel : {4.0, 40.0, 80.0, 118.0})
+    for (const qreal travel : { 4.0, 40.0, 80.0, 118.0 })
         send(viewport, QEvent::MouseMove, start + QPointF(6, travel), Qt::NoButton, Qt::LeftButton);
 }
 
-const ScreenshotRegistration libraryShot({u"library"_s, [](LanternColorScheme) { return library(samplePrompts()); }, {}});
+const ScreenshotRegistration
+    libraryShot({ u"library"_s, [](LanternColorScheme) { return library(samplePrompts()); }, {} });
 
-const ScreenshotRegistration hoverShot({u"library-hover"_s, [](LanternColorScheme) { return library(samplePrompts()); },
-                                        [](QWidget* widget) { hoverRow(widget, 2); }});
-
-const ScreenshotRegistration emptyShot({u"library-empty"_s, [](LanternColorScheme) { return library({}); }, {}});
-
-const ScreenshotRegistration searchShot({u"library-search"_s,
+const ScreenshotRegistration hoverShot({ u"library-hover"_s,
                                          [](LanternColorScheme) { return library(samplePrompts()); },
-                                         [](QWidget* widget) { typeSearch(widget, u"diff"_s); }});
+                                         [](QWidget* widget) { hoverRow(widget, 2); } });
 
-const ScreenshotRegistration noMatchShot({u"library-search-no-match"_s,
+const ScreenshotRegistration emptyShot({ u"library-empty"_s, [](LanternColorScheme) { return library({}); }, {} });
+
+const ScreenshotRegistration searchShot({ u"library-search"_s,
                                           [](LanternColorScheme) { return library(samplePrompts()); },
-                                          [](QWidget* widget) { typeSearch(widget, u"zebra"_s); }});
+                                          [](QWidget* widget) { typeSearch(widget, u"diff"_s); } });
 
-const ScreenshotRegistration deleteShot({u"library-delete-dialog"_s,
-                                         [](LanternColorScheme) { return library(samplePrompts()); },
-                                         openDeleteDialog});
+const ScreenshotRegistration noMatchShot({ u"library-search-no-match"_s,
+                                           [](LanternColorScheme) { return library(samplePrompts()); },
+                                           [](QWidget* widget) { typeSearch(widget, u"zebra"_s); } });
 
-const ScreenshotRegistration dragShot({u"library-drag"_s, [](LanternColorScheme) { return library(samplePrompts()); },
-                                       dragSecondRow});
+const ScreenshotRegistration deleteShot({ u"library-delete-dialog"_s,
+                                          [](LanternColorScheme) { return library(samplePrompts()); },
+                                          openDeleteDialog });
+
+const ScreenshotRegistration dragShot({ u"library-drag"_s, [](LanternColorScheme) { return library(samplePrompts()); },
+                                        dragSecondRow });
 
 } // namespace

@@ -2,7 +2,6 @@
 // for a prompt that no longer exists.
 
 #include "ScreenshotRegistry.h"
-
 #include "app/AppSettings.h"
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"
@@ -60,7 +59,11 @@ void showErrorAlert(QWidget* widget)
     StoreErrorAlert* alert = view->errorAlert();
     if (!alert)
         return;
-    alert->adjustSize();
+    // QMessageBox wraps its texts at half the screen's width, and the offscreen screen at ratio 2 is only 400
+    // points wide; on a desktop screen both lines fit.
+    for (QLabel* label : alert->findChildren<QLabel*>())
+        label->setWordWrap(false);
+    alert->setFixedSize(alert->sizeHint());
     settleEvents();
     const QPixmap picture = alert->grab();
     alert->hide();
@@ -72,11 +75,9 @@ void showErrorAlert(QWidget* widget)
     {
         QPainter painter(&composed);
         const QSizeF size = picture.deviceIndependentSize();
-        painter.drawPixmap(QPointF((view->width() - size.width()) / 2, (view->height() - size.height()) / 3),
-                           picture);
+        painter.drawPixmap(QPointF((view->width() - size.width()) / 2, (view->height() - size.height()) / 3), picture);
         painter.setPen(QColor(0, 0, 0, 70));
-        painter.drawRect(QRectF(QPointF((view->width() - size.width()) / 2, (view->height() - size.height()) / 3),
-                                size)
+        painter.drawRect(QRectF(QPointF((view->width() - size.width()) / 2, (view->height() - size.height()) / 3), size)
                              .adjusted(-0.5, -0.5, 0.5, 0.5));
     }
     overlay->setPixmap(composed);
