@@ -12,9 +12,9 @@
 #include "TrayController.h"
 #include "store/PromptStore.h"
 #include "views/AppServices.h"
+#include "views/QuillboxRootView.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QSessionManager>
 #include <cstdio>
 
@@ -51,11 +51,7 @@ QuillboxApp::~QuillboxApp()
 
 QWidget* QuillboxApp::createContent(PromptStore& store, const AppServices& services, QWidget* parent)
 {
-    Q_UNUSED(store);
-    Q_UNUSED(services);
-    auto* placeholder = new QLabel(u"Quillbox"_s, parent);
-    placeholder->setAlignment(Qt::AlignCenter);
-    return placeholder;
+    return new QuillboxRootView(&store, services, parent);
 }
 
 void QuillboxApp::start()

@@ -197,9 +197,12 @@ void PromptRowDelegate::paintRow(QPainter& painter, const QRectF& card, const QM
     painter.translate(centre);
     painter.scale(scale, scale);
     painter.translate(-centre);
-    painter.setOpacity(painter.opacity() * mix(1, liftedOpacity, lift));
-    const LanternShadow raised { withOpacity(LanternColors::azure(), 0.2 * lift), 12, QPointF(0, 6) };
+    const qreal opacity = painter.opacity() * mix(1, liftedOpacity, lift);
+    // The shadow fades with the lift through the painter's opacity: one cached shadow serves every frame.
+    painter.setOpacity(opacity * lift);
+    const LanternShadow raised { withOpacity(LanternColors::azure(), 0.2), 12, QPointF(0, 6) };
     LanternShadows::paintRoundedRectShadow(painter, card, cornerRadius, raised);
+    painter.setOpacity(opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(padded.topLeft(), image);
     painter.restore();

@@ -44,7 +44,7 @@ void fillRadial(QPainter& painter, const QRectF& rect, const QPointF& center, qr
     const qsizetype last = static_cast<qsizetype>(colors.size()) - 1;
     qsizetype index = 0;
     for (const QColor& color : colors) {
-        const qreal fraction = last > 0 ? qreal(index) / qreal(last) : 0;
+        const qreal fraction = last > 0 ? static_cast<qreal>(index) / static_cast<qreal>(last) : 0;
         gradient.setColorAt(first + (1 - first) * fraction, color);
         ++index;
     }

@@ -485,6 +485,8 @@ void SettingsView::showImportConfirmation()
         m_importConfirmation = box;
     }
     m_importConfirmation->open();
+    // The dialog hands focus to its first button, and a focused button takes Return: keep it on Cancel.
+    m_importConfirmation->defaultButton()->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsView::importConfirmationFinished()

@@ -44,7 +44,7 @@ struct TreeLine
 QList<TreeLine> parseTree(const QByteArray& output)
 {
     static const QRegularExpression pattern(
-        uR"(^(\s*)0x([0-9a-fA-F]+) .*: \((?:"([^"]*)" "([^"]*)")?\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)"_s);
+        uR"re(^(\s*)0x([0-9a-fA-F]+) .*: \((?:"([^"]*)" "([^"]*)")?\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)re"_s);
     QList<TreeLine> lines;
     for (const QByteArray& raw : output.split('\n')) {
         const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(raw));

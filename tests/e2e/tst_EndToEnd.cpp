@@ -226,14 +226,16 @@ std::optional<Window> tst_EndToEnd::launchAndWaitForIcon(ChildProcess** run)
     if (run)
         *run = &app;
     std::optional<Window> icon;
-    QTest::qWaitFor([&] { return (icon = m_session->trayIcon()).has_value() || !app.isRunning(); }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return (icon = m_session->trayIcon()).has_value() || !app.isRunning(); }, timeoutMs))
+        return std::nullopt;
     return icon;
 }
 
 std::optional<Window> tst_EndToEnd::waitForMainWindow()
 {
     std::optional<Window> window;
-    QTest::qWaitFor([&] { return (window = m_session->mainWindow()).has_value(); }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return (window = m_session->mainWindow()).has_value(); }, timeoutMs))
+        return std::nullopt;
     return window;
 }
 
@@ -250,9 +252,15 @@ std::optional<Window> tst_EndToEnd::openFromIcon(const Window& icon)
 
 QString tst_EndToEnd::waitForClipboard(const QString& expected)
 {
-    std::optional<QString> text;
-    QTest::qWaitFor([&] { return (text = m_session->clipboardText()) == expected; }, timeoutMs);
-    return text.value_or(u"(nothing on the clipboard)"_s);
+    QString last;
+    const bool copied = QTest::qWaitFor(
+        [&] {
+            const std::optional<QString> text = m_session->clipboardText();
+            last = text.value_or(u"(nothing on the clipboard)"_s);
+            return text.has_value() && last == expected;
+        },
+        timeoutMs);
+    return copied ? expected : last;
 }
 
 void tst_EndToEnd::firstStartDocksTheIconAndSeedsTheLibrary()

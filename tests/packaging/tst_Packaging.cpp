@@ -196,9 +196,9 @@ void TestPackaging::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
                  qPrintable(u"%1 is missing: run scripts/install-deps.sh"_s.arg(tool)));
     }
-    const ProcessResult install = run(QStringLiteral(QUILLBOX_CMAKE_COMMAND),
-                                      { u"--install"_s, QStringLiteral(QUILLBOX_BUILD_DIR), u"--prefix"_s,
-                                        m_prefix.path() });
+    const ProcessResult install
+        = run(QStringLiteral(QUILLBOX_CMAKE_COMMAND),
+              { u"--install"_s, QStringLiteral(QUILLBOX_BUILD_DIR), u"--prefix"_s, m_prefix.path() });
     QVERIFY2(install.exitCode == 0, qPrintable(install.output));
 }
 
@@ -224,8 +224,9 @@ void TestPackaging::installsTheAppAndItsDesktopFiles()
     QVERIFY(binary.size() > 0);
     QFile elf(binary.filePath());
     QVERIFY(elf.open(QIODevice::ReadOnly));
-    QCOMPARE(elf.read(4), QByteArray("\x7f"
-                                     "ELF"));
+    QCOMPARE(elf.read(4),
+             QByteArray("\x7f"
+                        "ELF"));
 }
 
 void TestPackaging::desktopEntryPassesTheValidator()

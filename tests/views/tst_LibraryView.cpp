@@ -655,6 +655,20 @@ private Q_SLOTS:
         QCOMPARE(titlesOf(library.store().prompts()), titlesOf(fivePrompts()));
     }
 
+    // Spaces are not a query: the list is complete and its rows can still be dragged.
+    void spacesOnlySearchStillDrags()
+    {
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        library.type(u"   "_s);
+        const QPoint start = library.handle(0);
+        QTest::mousePress(library.viewport(), Qt::LeftButton, {}, start);
+        library.moveHeld(start, QPointF(0, 90));
+        QCOMPARE(library.store().dragTargetIndex(), std::optional<qint64>(1));
+        QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, start + QPoint(0, 90));
+        QCOMPARE(titlesOf(library.store().prompts()).mid(0, 2), (QStringList {u"Prompt 2"_s, u"Prompt 1"_s}));
+    }
+
     void noDragWhileSearching()
     {
         Library library(fivePrompts());

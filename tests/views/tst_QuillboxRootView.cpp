@@ -25,6 +25,7 @@
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -166,6 +167,7 @@ private Q_SLOTS:
     void saveFromEditorShowsSavedToast_data();
     void saveFromEditorShowsSavedToast();
     void confirmedDeleteShowsDeletedToast();
+    void toastSlidesInFromAboveTheTopEdge();
     void newerToastReplacesOlderAndKeepsItsOwnTime();
     void hidingResetsEverything_data();
     void hidingResetsEverything();
@@ -456,6 +458,29 @@ void QuillboxRootViewTest::confirmedDeleteShowsDeletedToast()
     QVERIFY(w.root->toast()->isPresented());
     QCOMPARE(w.root->toast()->message(), u"Deleted"_s);
     QCOMPARE(w.root->route(), LanternRoute::library());
+}
+
+void QuillboxRootViewTest::toastSlidesInFromAboveTheTopEdge()
+{
+    RootWindow w;
+    w.open();
+    ToastView* toast = w.root->toast();
+
+    // Shown over whatever screen the route brings, including one built after the toast.
+    QTest::mouseClick(w.library()->newPromptButton(), Qt::LeftButton);
+    w.root->showToast(u"Saved"_s);
+    QVERIFY(toast->isVisible());
+    QCOMPARE(w.root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).last(), toast);
+    // It starts entirely above the window's top edge and transparent...
+    QVERIFY(toast->geometry().bottom() < 0);
+    QCOMPARE(toast->presence(), 0.0);
+
+    // ...and comes to rest 10 points below it, centred.
+    QTRY_COMPARE(toast->presence(), 1.0);
+    QCOMPARE(toast->y(), ToastView::topSpacing);
+    const int spaceRight = w.root->width() - (toast->x() + toast->width());
+    QVERIFY2(qAbs(toast->x() - spaceRight) <= 1, qPrintable(u"%1 left, %2 right"_s.arg(toast->x()).arg(spaceRight)));
+    QVERIFY(toast->graphicsEffect() && !toast->graphicsEffect()->isEnabled());
 }
 
 void QuillboxRootViewTest::newerToastReplacesOlderAndKeepsItsOwnTime()

@@ -2,6 +2,7 @@
 #include "SettingsTestFakes.h"
 #include "app/AppAppearanceController.h"
 #include "app/AppSettings.h"
+#include "app/AutostartLoginItemService.h"
 #include "app/DesktopColorSchemeMonitor.h"
 #include "app/LaunchAtLoginController.h"
 #include "app/QtFileDialogs.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -170,6 +172,7 @@ private slots:
 
     void appearancePickerStoresAndApplies_data();
     void appearancePickerStoresAndApplies();
+    void arrowKeysMoveThroughTheModes();
     void unrecognisedStoredAppearanceShowsSystem_data();
     void unrecognisedStoredAppearanceShowsSystem();
 
@@ -178,10 +181,12 @@ private slots:
     void failingRemovalShowsThePlatformText_data();
     void failingRemovalShowsThePlatformText();
     void statusIsReadAgainWhenShown();
+    void launchAtLoginThroughTheAutostartEntry();
     void closeAfterCopyingStoresTheBool();
 
     void cancelledImportDialogChangesNothing();
     void confirmedImportReplacesInTheFilesOrder();
+    void cancelledConfirmationKeepsThePromptsAndAsksAgain_data();
     void cancelledConfirmationKeepsThePromptsAndAsksAgain();
     void failedImportShowsTheReasonAndKeepsTheList_data();
     void failedImportShowsTheReasonAndKeepsTheList();
@@ -284,6 +289,27 @@ void SettingsViewTest::appearancePickerStoresAndApplies()
     QVERIFY(screen.picker()->segmentButton(segment)->isChecked());
 }
 
+void SettingsViewTest::arrowKeysMoveThroughTheModes()
+{
+    SettingsScreen screen;
+    QVERIFY(screen.isActive());
+    SegmentedPicker* picker = screen.picker();
+    picker->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(picker->hasFocus());
+
+    QTest::keyClick(picker, Qt::Key_Right);
+    QCOMPARE(screen.storedAppearance(), u"light"_s);
+    QTest::keyClick(picker, Qt::Key_Right);
+    QCOMPARE(screen.storedAppearance(), u"dark"_s);
+    QCOMPARE(screen.windowScheme(), LanternColorScheme::dark);
+    // Past the last segment nothing changes.
+    QTest::keyClick(picker, Qt::Key_Right);
+    QCOMPARE(picker->currentIndex(), 2);
+    QTest::keyClick(picker, Qt::Key_Left);
+    QCOMPARE(screen.storedAppearance(), u"light"_s);
+    QCOMPARE(screen.windowScheme(), LanternColorScheme::light);
+}
+
 void SettingsViewTest::unrecognisedStoredAppearanceShowsSystem_data()
 {
     QTest::addColumn<QString>("stored");
@@ -362,7 +388,7 @@ void SettingsViewTest::failingRemovalShowsThePlatformText()
     QFETCH(bool, byEscape);
     SettingsScreen screen([](SettingsScreen& s) {
         s.loginItems.current = LoginItemStatus::enabled;
-        s.loginItems.unregisterError = u"Operation not permitted"_s;
+        s.loginItems.unregisterError = u"Cannot remove <autostart> entry: Operation not permitted"_s;
     });
     QVERIFY(screen.isActive());
     QVERIFY(screen.launchSwitch()->isChecked());
@@ -375,8 +401,11 @@ void SettingsViewTest::failingRemovalShowsThePlatformText()
     QTRY_VERIFY(screen.view->isShowingErrorAlert());
     QMessageBox* alert = screen.view->errorAlert();
     QCOMPARE(alert->text(), u"Unable to Complete the Operation"_s);
-    QCOMPARE(alert->informativeText(), u"Operation not permitted"_s);
-    QCOMPARE(screen.view->launchAtLogin()->errorMessage(), std::optional<QString>(u"Operation not permitted"_s));
+    const QString platformText = u"Cannot remove <autostart> entry: Operation not permitted"_s;
+    QCOMPARE(alert->informativeText(), platformText);
+    // Shown as written, never read as markup.
+    QCOMPARE(alert->findChild<QLabel*>(u"qt_msgbox_informativelabel"_s)->textFormat(), Qt::PlainText);
+    QCOMPARE(screen.view->launchAtLogin()->errorMessage(), std::optional<QString>(platformText));
 
     if (byEscape) {
         QApplication::setActiveWindow(alert);
@@ -410,6 +439,47 @@ void SettingsViewTest::statusIsReadAgainWhenShown()
     QVERIFY(!screen.launchSwitch()->isChecked());
     QVERIFY(screen.approvalShown());
     QVERIFY(screen.loginItems.changes.isEmpty());
+}
+
+void SettingsViewTest::launchAtLoginThroughTheAutostartEntry()
+{
+    // The real login item: an autostart entry for this test executable, in a folder of the test's own.
+    QTemporaryDir autostart;
+    AutostartLoginItemService service(QCoreApplication::applicationFilePath(), autostart.path());
+    AppSettings settings(autostart.filePath(u"settings.ini"_s));
+    TemporaryLibrary library(promptsTitled(seedTitles));
+    AppServices services;
+    services.settings = &settings;
+    services.loginItems = &service;
+    SettingsView view(library.store.get(), services, [] {});
+    view.resize(460, 640);
+    view.show();
+    auto* toggle = view.findChild<QAbstractButton*>(u"launchAtLoginSwitch"_s);
+    auto* approval = view.findChild<QWidget*>(u"approvalNote"_s);
+    QVERIFY(!toggle->isChecked());
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(QFile::exists(service.entryFilePath()));
+    QVERIFY(toggle->isChecked());
+
+    // The desktop's startup settings switch the entry off while the screen is away.
+    QFile entry(service.entryFilePath());
+    QVERIFY(entry.open(QIODevice::Append));
+    entry.write("Hidden=true\n");
+    entry.close();
+    view.hide();
+    view.show();
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(approval->isVisibleTo(&view));
+
+    // Switching on again writes a fresh entry, which runs.
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(toggle->isChecked());
+    QVERIFY(!approval->isVisibleTo(&view));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(!QFile::exists(service.entryFilePath()));
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!view.isShowingErrorAlert());
 }
 
 void SettingsViewTest::closeAfterCopyingStoresTheBool()
@@ -476,8 +546,18 @@ void SettingsViewTest::confirmedImportReplacesInTheFilesOrder()
     QCOMPARE(screen.library->titlesOnDisk(), (QStringList { u"Zeta"_s, u"Alpha"_s, u"Mu"_s }));
 }
 
+void SettingsViewTest::cancelledConfirmationKeepsThePromptsAndAsksAgain_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Cancel button") << 0;
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    // Replacing the library is never what a stray Return does.
+    QTest::newRow("Return") << int(Qt::Key_Return);
+}
+
 void SettingsViewTest::cancelledConfirmationKeepsThePromptsAndAsksAgain()
 {
+    QFETCH(int, key);
     SettingsScreen screen;
     QVERIFY(screen.isActive());
     const QString path = screen.dir.filePath(u"backup.json"_s);
@@ -486,12 +566,20 @@ void SettingsViewTest::cancelledConfirmationKeepsThePromptsAndAsksAgain()
 
     screen.click(u"importButton"_s);
     QTRY_VERIFY(screen.view->isShowingImportConfirmation());
-    QVERIFY(SettingsScreen::answer(screen.view->importConfirmation(), u"Cancel"_s));
+    QMessageBox* confirmation = screen.view->importConfirmation();
+    if (key == 0) {
+        QVERIFY(SettingsScreen::answer(confirmation, u"Cancel"_s));
+    } else {
+        QApplication::setActiveWindow(confirmation);
+        QVERIFY(QTest::qWaitForWindowActive(confirmation));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    }
 
     QTRY_VERIFY(!screen.view->isShowingImportConfirmation());
     QVERIFY(!screen.view->pendingImportPath());
     QCOMPARE(screen.titles(), seedTitles);
     QVERIFY(!screen.store()->isDirty());
+    QCOMPARE(screen.dones, 0);
 
     // A second go asks for a file again rather than reusing the first one.
     screen.dialogs.importAnswer.reset();
