@@ -212,7 +212,7 @@ QByteArray AutostartLoginItemService::desktopEntry(const QString& executablePath
                          u"Exec="_s
         + execValue(executablePath)
         + u"\n"
-          u"Icon=quillbox\n"
+          u"Icon=io.github.quillbox\n"
           u"Terminal=false\n"
           u"X-GNOME-Autostart-enabled=true\n"_s;
     return text.toUtf8();

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -114,8 +113,11 @@ void PromptListView::setModel(QAbstractItemModel* model)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         if (m_currentBeforeReset) {
             const int row = m_model->rowOf(*m_currentBeforeReset);
+            // Kept without scrolling to it: the list stays where the reader left it.
+            setAutoScroll(false);
             if (row >= 0)
                 selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+            setAutoScroll(true);
         }
         m_currentBeforeReset.reset();
         updateHover(viewport()->mapFromGlobal(QCursor::pos()));

@@ -7,9 +7,8 @@
 //
 // The spring is the one the design names by response and damping fraction: natural frequency 2π / response,
 // damping ratio = the damping fraction. It is solved in closed form from the value and velocity it starts with,
-// so retargeting a moving spring keeps its velocity and nothing jumps. (The design's "blend duration" only
-// smooths between two animations of one value in its original toolkit; retargeting from the current velocity
-// does the same job here.)
+// so retargeting a moving spring keeps its velocity and nothing jumps; that is also why there is no blend
+// duration to tune between one motion and the next.
 class RowMotion
 {
 public:

@@ -312,7 +312,7 @@ void tst_LaunchAtLogin::registersAValidEntry()
     QFile file(service.entryFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray contents = file.readAll();
-    for (const QByteArray& line : { "Type=Application"_ba, "Name=Quillbox"_ba, "Icon=quillbox"_ba, "Terminal=false"_ba,
+    for (const QByteArray& line : { "Type=Application"_ba, "Name=Quillbox"_ba, "Icon=io.github.quillbox"_ba, "Terminal=false"_ba,
                                     "X-GNOME-Autostart-enabled=true"_ba })
         QVERIFY2(contents.contains(line + '\n'), line.constData());
 

@@ -380,16 +380,18 @@ QString DesktopSession::screenshot(const QString& step)
 
 QString DesktopSession::describe()
 {
-    QString text = u"display %1, screenshots in %2\nwindow tree:\n"_s.arg(m_display, m_outputDirectory);
-    text += QString::fromLocal8Bit(runTool(u"xwininfo"_s, { u"-root"_s, u"-tree"_s }));
-    text += u"focus: "_s + QString::fromLocal8Bit(runTool(u"xdotool"_s, { u"getwindowfocus"_s })).trimmed();
-    if (m_tray)
-        text += u"\ntrayer running: %1, stderr: %2"_s.arg(m_tray->isRunning()).arg(m_tray->errorOutput());
+    // What the app said first: the window tree is long and a failure message may be cut short.
+    QString text;
     for (const auto& run : m_runs) {
-        text += u"\n%1 (pid %2) running: %3, stderr:\n%4"_s.arg(run->program())
+        text += u"%1 (pid %2) %3, stderr:\n%4\n"_s.arg(run->program())
                     .arg(run->pid())
-                    .arg(run->isRunning())
+                    .arg(run->isRunning() ? u"running"_s : u"ended with %1"_s.arg(run->exitCode()))
                     .arg(run->errorOutput());
     }
+    if (m_tray)
+        text += u"trayer %1, stderr: %2\n"_s.arg(m_tray->isRunning() ? u"running"_s : u"ended"_s, m_tray->errorOutput());
+    text += u"display %1, focus on %2, screenshots in %3\n"_s.arg(
+        m_display, QString::fromLocal8Bit(runTool(u"xdotool"_s, { u"getwindowfocus"_s })).trimmed(), m_outputDirectory);
+    text += QString::fromLocal8Bit(runTool(u"xwininfo"_s, { u"-root"_s, u"-tree"_s }));
     return text;
 }

@@ -86,11 +86,12 @@ constexpr QPoint rowDeleteButton(int row)
     return { 460 - 13 - 9 - 28 / 2, firstRowTop + row * rowSlot + 80 / 2 };
 }
 
-// Settings: the switches at the right end of their rows in the "Behavior" card, and the "Show in Files" button at the
-// right end of the "Data" card's first row.
-constexpr QPoint launchAtLoginSwitch(412, 213);
-constexpr QPoint closeAfterCopySwitch(412, 266);
-constexpr QPoint showInFilesButton(375, 347);
+// Settings, with the fonts the project installs (DejaVu Sans): below the 60-point header and the 16-point margin,
+// the "Appearance" card, then the "Behavior" card with its two switch rows, then the "Data" card whose first row
+// ends in "Show in Files". The switches and the button sit at the right end of their rows.
+constexpr QPoint launchAtLoginSwitch(398, 268);
+constexpr QPoint closeAfterCopySwitch(398, 319);
+constexpr QPoint showInFilesButton(358, 428);
 
 } // namespace Layout
 

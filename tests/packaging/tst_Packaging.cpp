@@ -205,6 +205,7 @@ void TestPackaging::initTestCase()
 void TestPackaging::installsTheAppAndItsDesktopFiles()
 {
     // Exactly these: anything else (a test binary, a static library, a header) has no business in the package.
+    // The licences are those of the icons and fonts compiled into the binary.
     QStringList files;
     QDirIterator it(m_prefix.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -214,6 +215,8 @@ void TestPackaging::installsTheAppAndItsDesktopFiles()
     const QStringList expected {
         u"bin/quillbox"_s,
         u"share/applications/io.github.quillbox.desktop"_s,
+        u"share/doc/quillbox/LICENSE-lucide.txt"_s,
+        u"share/doc/quillbox/OFL-Comfortaa.txt"_s,
         u"share/icons/hicolor/scalable/apps/io.github.quillbox.svg"_s,
         u"share/metainfo/io.github.quillbox.metainfo.xml"_s,
     };

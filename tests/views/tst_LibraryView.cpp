@@ -666,7 +666,7 @@ private Q_SLOTS:
         library.moveHeld(start, QPointF(0, 90));
         QCOMPARE(library.store().dragTargetIndex(), std::optional<qint64>(1));
         QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, start + QPoint(0, 90));
-        QCOMPARE(titlesOf(library.store().prompts()).mid(0, 2), (QStringList {u"Prompt 2"_s, u"Prompt 1"_s}));
+        QCOMPARE(titlesOf(library.store().prompts()).mid(0, 2), (QStringList { u"Prompt 2"_s, u"Prompt 1"_s }));
     }
 
     void noDragWhileSearching()

@@ -17,10 +17,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -126,6 +126,17 @@ QStringList titlesIn(const QString& path)
     if (!loaded)
         return { u"<unreadable: "_s + loaded.error().errorDescription() + u'>' };
     return titlesOf(loaded.value().prompts);
+}
+
+// Goes to the folder of `path` and types its name, as a user would. (QFileDialog::selectFile leaves the name field
+// alone while it has focus, which a shown dialog may or may not have given it yet.)
+void typeFileName(QFileDialog* dialog, const QString& path)
+{
+    const QFileInfo info(path);
+    dialog->setDirectory(info.absolutePath());
+    auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    QVERIFY(name);
+    name->setText(info.fileName());
 }
 
 // Answers the next modal file dialog once it is up: `handle` gets the dialog (and should accept or reject it).
@@ -827,7 +838,6 @@ void SettingsViewTest::importDialogOffersOnlyJsonFiles()
     QWidget window;
     window.show();
     QtFileDialogs dialogs;
-    bool refusedText = false;
     FileDialogAnswerer answerer([&](QFileDialog* dialog) {
         QCOMPARE(dialog->parentWidget(), &window);
         QCOMPARE(dialog->windowModality(), Qt::WindowModal);
@@ -837,21 +847,23 @@ void SettingsViewTest::importDialogOffersOnlyJsonFiles()
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(dialog->nameFilters(), QStringList { u"JSON files (*.json)"_s });
         QCOMPARE(dialog->directory().absolutePath(), QDir(m_home.filePath(u"Documents"_s)).absolutePath());
-        // A name typed by hand must be JSON too.
-        dialog->selectFile(text);
-        static_cast<QDialog*>(dialog)->accept();
-        refusedText = dialog->isVisible();
-        dialog->selectFile(json);
+        typeFileName(dialog, json);
         static_cast<QDialog*>(dialog)->accept();
     });
-    const std::optional<QString> chosen = dialogs.chooseImportFile(&window);
+    QCOMPARE(dialogs.chooseImportFile(&window), std::optional<QString>(json));
     QVERIFY(answerer.answered());
-    QVERIFY(refusedText);
-    QCOMPARE(chosen, std::optional<QString>(json));
 
-    FileDialogAnswerer canceller([](QFileDialog* dialog) { dialog->reject(); });
+    // A name typed by hand must be JSON too: the dialog stays open on anything else.
+    bool refusedText = false;
+    FileDialogAnswerer textAnswerer([&](QFileDialog* dialog) {
+        typeFileName(dialog, text);
+        static_cast<QDialog*>(dialog)->accept();
+        refusedText = dialog->isVisible();
+        dialog->reject();
+    });
     QCOMPARE(dialogs.chooseImportFile(&window), std::nullopt);
-    QVERIFY(canceller.answered());
+    QVERIFY(textAnswerer.answered());
+    QVERIFY(refusedText);
 }
 
 void SettingsViewTest::exportThroughTheRealDialogWritesWhereChosen()
@@ -869,7 +881,7 @@ void SettingsViewTest::exportThroughTheRealDialogWritesWhereChosen()
         QCOMPARE(dialog->selectedFiles(),
                  QStringList { QDir(m_home.filePath(u"Documents"_s)).filePath(u"Quillbox-Backup.json"_s) });
         // Typed without an extension: the dialog adds it.
-        dialog->selectFile(folder.filePath(u"my backup"_s));
+        typeFileName(dialog, folder.filePath(u"my backup"_s));
         static_cast<QDialog*>(dialog)->accept();
     });
 
