@@ -227,6 +227,12 @@ QByteArray DesktopSession::runTool(const QString& program, const QStringList& ar
     return tool.readAllStandardOutput();
 }
 
+bool DesktopSession::isViewable(quint64 window) const
+{
+    const QByteArray info = runTool(u"xwininfo"_s, { u"-id"_s, u"0x"_s + QString::number(window, 16) });
+    return info.contains("Map State: IsViewable");
+}
+
 std::optional<DesktopSession::Window> DesktopSession::trayIcon()
 {
     const QList<TreeLine> tree = parseTree(runTool(u"xwininfo"_s, { u"-root"_s, u"-tree"_s }));
@@ -235,7 +241,7 @@ std::optional<DesktopSession::Window> DesktopSession::trayIcon()
         if (tree[i].windowClass != u"trayer")
             continue;
         for (qsizetype j = i + 1; j < tree.size() && tree[j].depth > tree[i].depth; ++j) {
-            if (tree[j].windowClass == u"Quillbox" && !tree[j].frame.isEmpty())
+            if (tree[j].windowClass == u"Quillbox" && !tree[j].frame.isEmpty() && isViewable(tree[j].id))
                 return Window { tree[j].id, tree[j].frame };
         }
     }

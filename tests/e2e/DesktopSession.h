@@ -32,6 +32,8 @@ public:
     {
         quint64 id = 0;
         QRect frame;
+
+        friend bool operator==(const Window&, const Window&) = default;
     };
 
     // Screenshots go to `outputDirectory` (created, emptied first).
@@ -44,6 +46,7 @@ public:
     bool start(QString* error);
     // Starts trayer; the tray is up once its panel is mapped (trayIsUp()).
     void startTray();
+    bool trayIsRunning() const { return m_tray && m_tray->isRunning(); }
     bool trayIsUp();
 
     QString display() const { return m_display; }
@@ -99,6 +102,7 @@ public:
     QString describe();
 
 private:
+    bool isViewable(quint64 window) const;
     QProcessEnvironment toolEnvironment() const;
     QString home(const QString& relative) const;
 
