@@ -312,17 +312,19 @@ std::optional<DesktopSession::Window> DesktopSession::menuWindow()
     return std::nullopt;
 }
 
+// No --sync anywhere: the X server takes XTEST requests in order, so the pointer is in place before the button goes
+// down and the focus is set before the next key, and --sync would wait for a move that never comes when the pointer
+// is already there.
 void DesktopSession::click(const QPoint& position, int button)
 {
     runTool(u"xdotool"_s,
-            { u"mousemove"_s, u"--sync"_s, QString::number(position.x()), QString::number(position.y()), u"click"_s,
+            { u"mousemove"_s, QString::number(position.x()), QString::number(position.y()), u"click"_s,
               QString::number(button) });
 }
 
 void DesktopSession::moveMouse(const QPoint& position)
 {
-    runTool(u"xdotool"_s,
-            { u"mousemove"_s, u"--sync"_s, QString::number(position.x()), QString::number(position.y()) });
+    runTool(u"xdotool"_s, { u"mousemove"_s, QString::number(position.x()), QString::number(position.y()) });
 }
 
 void DesktopSession::key(const QString& keys)
@@ -337,7 +339,7 @@ void DesktopSession::type(const QString& text)
 
 void DesktopSession::focusWindow(quint64 window)
 {
-    runTool(u"xdotool"_s, { u"windowfocus"_s, u"--sync"_s, QString::number(window) });
+    runTool(u"xdotool"_s, { u"windowfocus"_s, QString::number(window) });
 }
 
 std::optional<QString> DesktopSession::clipboardText()
@@ -395,7 +397,8 @@ QString DesktopSession::describe()
                     .arg(run->errorOutput());
     }
     if (m_tray)
-        text += u"trayer %1, stderr: %2\n"_s.arg(m_tray->isRunning() ? u"running"_s : u"ended"_s, m_tray->errorOutput());
+        text
+            += u"trayer %1, stderr: %2\n"_s.arg(m_tray->isRunning() ? u"running"_s : u"ended"_s, m_tray->errorOutput());
     text += u"display %1, focus on %2, screenshots in %3\n"_s.arg(
         m_display, QString::fromLocal8Bit(runTool(u"xdotool"_s, { u"getwindowfocus"_s })).trimmed(), m_outputDirectory);
     text += QString::fromLocal8Bit(runTool(u"xwininfo"_s, { u"-root"_s, u"-tree"_s }));

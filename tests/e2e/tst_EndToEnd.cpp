@@ -46,6 +46,11 @@ private:
     std::optional<Window> openFromIcon(const Window& icon);
     std::optional<Window> waitForMainWindow();
     bool waitForNoMainWindow();
+    // Points at `offset` in `window` and lets the hover effects settle, clicks, and waits for the picture the click
+    // brings; nothing when the click changes nothing. What changes is then the click's doing, not the pointer's.
+    std::optional<QByteArray> clickAndWaitForChange(const Window& window, const QPoint& offset);
+    // The same for keys sent to the focused window.
+    std::optional<QByteArray> keyAndWaitForChange(const Window& window, const QString& keys);
     // The clipboard's text once it is `expected`, or what it holds when the wait gives up.
     QString waitForClipboard(const QString& expected);
 
@@ -265,6 +270,25 @@ std::optional<Window> tst_EndToEnd::openFromIcon(const Window& icon)
     return waitForMainWindow();
 }
 
+std::optional<QByteArray> tst_EndToEnd::clickAndWaitForChange(const Window& window, const QPoint& offset)
+{
+    m_session->moveMouse(at(window, offset));
+    const std::optional<QByteArray> before = m_session->waitForStillPicture(window.id);
+    if (!before)
+        return std::nullopt;
+    m_session->click(at(window, offset));
+    return m_session->waitForStillPicture(window.id, *before);
+}
+
+std::optional<QByteArray> tst_EndToEnd::keyAndWaitForChange(const Window& window, const QString& keys)
+{
+    const std::optional<QByteArray> before = m_session->waitForStillPicture(window.id);
+    if (!before)
+        return std::nullopt;
+    m_session->key(keys);
+    return m_session->waitForStillPicture(window.id, *before);
+}
+
 QString tst_EndToEnd::waitForClipboard(const QString& expected)
 {
     QString last;
@@ -342,11 +366,8 @@ void tst_EndToEnd::variableFormCopiesTheTypedValues()
 
     const std::optional<Window> popup = openFromIcon(*icon);
     E2E_VERIFY(popup);
-    const std::optional<QByteArray> libraryPicture = m_session->waitForStillPicture(popup->id);
-    E2E_VERIFY(libraryPicture);
 
-    m_session->click(at(*popup, Layout::rowCopyArea(2)));
-    const std::optional<QByteArray> form = m_session->waitForStillPicture(popup->id, *libraryPicture);
+    const std::optional<QByteArray> form = clickAndWaitForChange(*popup, Layout::rowCopyArea(2));
     E2E_VERIFY(form);
     m_session->screenshot(u"fill-form"_s);
 
@@ -375,24 +396,17 @@ void tst_EndToEnd::closeAfterCopyingHidesTheWindowAndReopensOnTheLibrary()
 
     std::optional<Window> popup = openFromIcon(*icon);
     E2E_VERIFY(popup);
-    const std::optional<QByteArray> libraryPicture = m_session->waitForStillPicture(popup->id);
-    E2E_VERIFY(libraryPicture);
 
     // The gear opens the settings; the switch turns "Close After Copying" on and stores it at once.
-    m_session->click(at(*popup, Layout::settingsButton));
-    const std::optional<QByteArray> settings = m_session->waitForStillPicture(popup->id, *libraryPicture);
-    E2E_VERIFY(settings);
+    E2E_VERIFY(clickAndWaitForChange(*popup, Layout::settingsButton));
     m_session->screenshot(u"settings"_s);
     QCOMPARE(storedCloseAfterCopy(m_session->settingsFile()).value_or(false), false);
-    m_session->click(at(*popup, Layout::closeAfterCopySwitch));
+    E2E_VERIFY(clickAndWaitForChange(*popup, Layout::closeAfterCopySwitch));
     E2E_WAIT_FOR(storedCloseAfterCopy(m_session->settingsFile()) == true);
-    const std::optional<QByteArray> switchedOn = m_session->waitForStillPicture(popup->id, *settings);
-    E2E_VERIFY(switchedOn);
     m_session->screenshot(u"close-after-copying-on"_s);
 
     // Escape leaves the settings; a copy from the library hides the window.
-    m_session->key(u"Escape"_s);
-    E2E_VERIFY(m_session->waitForStillPicture(popup->id, *switchedOn));
+    E2E_VERIFY(keyAndWaitForChange(*popup, u"Escape"_s));
     m_session->click(at(*popup, Layout::rowCopyArea(0)));
     const QString firstBody = library->prompts.at(0).body;
     QCOMPARE(waitForClipboard(firstBody), firstBody);
@@ -403,10 +417,7 @@ void tst_EndToEnd::closeAfterCopyingHidesTheWindowAndReopensOnTheLibrary()
     // on the second row copies that row.
     popup = openFromIcon(*icon);
     E2E_VERIFY(popup);
-    const std::optional<QByteArray> reopened = m_session->waitForStillPicture(popup->id);
-    E2E_VERIFY(reopened);
-    m_session->click(at(*popup, Layout::rowCopyArea(2)));
-    E2E_VERIFY(m_session->waitForStillPicture(popup->id, *reopened));
+    E2E_VERIFY(clickAndWaitForChange(*popup, Layout::rowCopyArea(2)));
     m_session->type(u"a.cpp"_s);
     m_session->key(u"Tab"_s);
     m_session->type(u"errors"_s);
@@ -437,22 +448,17 @@ void tst_EndToEnd::newPromptSurvivesQuitAndRestart()
     E2E_WAIT_FOR(LibraryFile::read(m_session->libraryFile()).has_value());
     std::optional<Window> popup = openFromIcon(*icon);
     E2E_VERIFY(popup);
-    const std::optional<QByteArray> libraryPicture = m_session->waitForStillPicture(popup->id);
-    E2E_VERIFY(libraryPicture);
 
     // Ctrl+N opens the editor on the name; Tab leads to the content; Ctrl+S saves.
-    m_session->key(u"ctrl+n"_s);
-    const std::optional<QByteArray> editor = m_session->waitForStillPicture(popup->id, *libraryPicture);
+    const std::optional<QByteArray> editor = keyAndWaitForChange(*popup, u"ctrl+n"_s);
     E2E_VERIFY(editor);
     m_session->screenshot(u"editor"_s);
     m_session->type(title);
     m_session->key(u"Tab"_s);
     m_session->type(body);
-    const std::optional<QByteArray> filled = m_session->waitForStillPicture(popup->id, *editor);
-    E2E_VERIFY(filled);
+    E2E_VERIFY(m_session->waitForStillPicture(popup->id, *editor));
     m_session->screenshot(u"editor-filled"_s);
-    m_session->key(u"ctrl+s"_s);
-    E2E_VERIFY(m_session->waitForStillPicture(popup->id, *filled));
+    E2E_VERIFY(keyAndWaitForChange(*popup, u"ctrl+s"_s));
     m_session->screenshot(u"saved"_s);
 
     // "Quit Quillbox" in the icon's menu, the lower of its two items.
@@ -477,11 +483,10 @@ void tst_EndToEnd::newPromptSurvivesQuitAndRestart()
     E2E_VERIFY(icon);
     popup = openFromIcon(*icon);
     E2E_VERIFY(popup);
-    const std::optional<QByteArray> restarted = m_session->waitForStillPicture(popup->id);
-    E2E_VERIFY(restarted);
-    m_session->click(at(*popup, Layout::searchField));
+    const std::optional<QByteArray> searching = clickAndWaitForChange(*popup, Layout::searchField);
+    E2E_VERIFY(searching);
     m_session->type(u"release notes"_s);
-    E2E_VERIFY(m_session->waitForStillPicture(popup->id, *restarted));
+    E2E_VERIFY(m_session->waitForStillPicture(popup->id, *searching));
     m_session->screenshot(u"found-after-restart"_s);
     m_session->click(at(*popup, Layout::rowCopyArea(0)));
     QCOMPARE(waitForClipboard(body), body);
@@ -499,7 +504,7 @@ void tst_EndToEnd::sigtermInsideTheSaveDelayKeepsTheChange()
     E2E_VERIFY(m_session->waitForStillPicture(popup->id));
 
     // From now on the app serves the clipboard, so reading it is a round trip through the app's event queue: once it
-    // is answered, every key sent before it has been handled.
+    // is answered, the keys sent before it have been taken in.
     m_session->click(at(*popup, Layout::rowCopyArea(1)));
     QCOMPARE(waitForClipboard(library->prompts.at(1).body), library->prompts.at(1).body);
 
@@ -509,16 +514,14 @@ void tst_EndToEnd::sigtermInsideTheSaveDelayKeepsTheChange()
     QStringList deletedIds;
     bool signalledInsideDelay = false;
     for (int attempt = 0; attempt < 3 && !signalledInsideDelay; ++attempt) {
-        const std::optional<QByteArray> before = m_session->waitForStillPicture(popup->id);
-        E2E_VERIFY(before);
         const QByteArray onDisk = LibraryFile::bytes(m_session->libraryFile());
         deletedIds.append(LibraryFile::read(m_session->libraryFile())->prompts.at(0).id);
-
-        m_session->click(at(*popup, Layout::rowDeleteButton(0)));
-        E2E_VERIFY(m_session->waitForStillPicture(popup->id, *before));
+        E2E_VERIFY(clickAndWaitForChange(*popup, Layout::rowDeleteButton(0)));
         if (attempt == 0)
             m_session->screenshot(u"delete-confirmation"_s);
         m_session->key(u"Return"_s);
+        // The first read is answered in the same pass over the app's X events that takes in the Return; the second
+        // one after it, when the Return has been delivered and the deletion is waiting to be saved.
         m_session->clipboardText();
         m_session->clipboardText();
         if (LibraryFile::bytes(m_session->libraryFile()) == onDisk) {
@@ -605,8 +608,7 @@ void tst_EndToEnd::corruptLibraryIsReportedAndKeptAside()
     if (!window)
         window = openFromIcon(*icon);
     E2E_VERIFY(window);
-    const std::optional<QByteArray> listed = m_session->waitForStillPicture(window->id);
-    E2E_VERIFY(listed);
+    E2E_VERIFY(m_session->waitForStillPicture(window->id));
     m_session->screenshot(u"built-in-prompts"_s);
     m_session->click(at(*window, Layout::rowCopyArea(4)));
     std::optional<QString> copied;
@@ -614,8 +616,7 @@ void tst_EndToEnd::corruptLibraryIsReportedAndKeptAside()
     QCOMPARE(LibraryFile::bytes(m_session->libraryFile()), corrupt);
 
     // An edit (deleting the first prompt) writes the library; the unreadable bytes are kept beside it first.
-    m_session->click(at(*window, Layout::rowDeleteButton(0)));
-    E2E_VERIFY(m_session->waitForStillPicture(window->id, *listed));
+    E2E_VERIFY(clickAndWaitForChange(*window, Layout::rowDeleteButton(0)));
     m_session->key(u"Return"_s);
     std::optional<LibraryFile::Document> library;
     E2E_WAIT_FOR((library = LibraryFile::read(m_session->libraryFile())).has_value());
@@ -633,17 +634,11 @@ void tst_EndToEnd::launchAtLoginWritesAndRemovesTheAutostartEntry()
     E2E_VERIFY(icon);
     std::optional<Window> popup = openFromIcon(*icon);
     E2E_VERIFY(popup);
-    const std::optional<QByteArray> libraryPicture = m_session->waitForStillPicture(popup->id);
-    E2E_VERIFY(libraryPicture);
-    m_session->click(at(*popup, Layout::settingsButton));
-    const std::optional<QByteArray> settings = m_session->waitForStillPicture(popup->id, *libraryPicture);
-    E2E_VERIFY(settings);
+    E2E_VERIFY(clickAndWaitForChange(*popup, Layout::settingsButton));
     QVERIFY(!QFileInfo::exists(m_session->autostartFile()));
 
-    m_session->click(at(*popup, Layout::launchAtLoginSwitch));
+    E2E_VERIFY(clickAndWaitForChange(*popup, Layout::launchAtLoginSwitch));
     E2E_WAIT_FOR(QFileInfo::exists(m_session->autostartFile()));
-    const std::optional<QByteArray> switchedOn = m_session->waitForStillPicture(popup->id, *settings);
-    E2E_VERIFY(switchedOn);
     m_session->screenshot(u"launch-at-login-on"_s);
 
     // A valid entry, by the reference validator.
@@ -659,8 +654,7 @@ void tst_EndToEnd::launchAtLoginWritesAndRemovesTheAutostartEntry()
     QVERIFY2(!exec.isEmpty(), qPrintable(QString::fromUtf8(LibraryFile::bytes(m_session->autostartFile()))));
     QCOMPARE(QFileInfo(exec.constFirst()).canonicalFilePath(), QFileInfo(binary).canonicalFilePath());
 
-    m_session->key(u"Escape"_s);
-    E2E_VERIFY(m_session->waitForStillPicture(popup->id, *switchedOn));
+    E2E_VERIFY(keyAndWaitForChange(*popup, u"Escape"_s));
     m_session->click(icon->frame.center());
     E2E_VERIFY(waitForNoMainWindow());
     ChildProcess& login = m_session->launch(exec.constFirst(), exec.mid(1));
@@ -670,11 +664,8 @@ void tst_EndToEnd::launchAtLoginWritesAndRemovesTheAutostartEntry()
     E2E_VERIFY(popup);
 
     // Switched off, the entry is gone.
-    const std::optional<QByteArray> shown = m_session->waitForStillPicture(popup->id);
-    E2E_VERIFY(shown);
-    m_session->click(at(*popup, Layout::settingsButton));
-    E2E_VERIFY(m_session->waitForStillPicture(popup->id, *shown));
-    m_session->click(at(*popup, Layout::launchAtLoginSwitch));
+    E2E_VERIFY(clickAndWaitForChange(*popup, Layout::settingsButton));
+    E2E_VERIFY(clickAndWaitForChange(*popup, Layout::launchAtLoginSwitch));
     E2E_WAIT_FOR(!QFileInfo::exists(m_session->autostartFile()));
     m_session->screenshot(u"launch-at-login-off"_s);
 }
@@ -689,10 +680,7 @@ void tst_EndToEnd::showInFilesAsksTheFileManager()
     E2E_VERIFY(icon);
     const std::optional<Window> popup = openFromIcon(*icon);
     E2E_VERIFY(popup);
-    const std::optional<QByteArray> libraryPicture = m_session->waitForStillPicture(popup->id);
-    E2E_VERIFY(libraryPicture);
-    m_session->click(at(*popup, Layout::settingsButton));
-    E2E_VERIFY(m_session->waitForStillPicture(popup->id, *libraryPicture));
+    E2E_VERIFY(clickAndWaitForChange(*popup, Layout::settingsButton));
     m_session->screenshot(u"settings"_s);
 
     m_session->click(at(*popup, Layout::showInFilesButton));
