@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -43,8 +44,9 @@ struct TreeLine
 
 QList<TreeLine> parseTree(const QByteArray& output)
 {
-    static const QRegularExpression pattern(
-        uR"re(^(\s*)0x([0-9a-fA-F]+) .*: \((?:"([^"]*)" "([^"]*)")?\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)re"_s);
+    // Indentation, id, name, ("instance" "class"), WxH+x+y in the parent, then +x+y on the root window.
+    static const QRegularExpression pattern(uR"re(^(\s*)0x([0-9a-fA-F]+) .*: \((?:"([^"]*)" "([^"]*)")?\))re"
+                                            uR"re(\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)re"_s);
     QList<TreeLine> lines;
     for (const QByteArray& raw : output.split('\n')) {
         const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(raw));
@@ -340,6 +342,11 @@ void DesktopSession::type(const QString& text)
 void DesktopSession::focusWindow(quint64 window)
 {
     runTool(u"xdotool"_s, { u"windowfocus"_s, QString::number(window) });
+}
+
+quint64 DesktopSession::focusedWindow()
+{
+    return runTool(u"xdotool"_s, { u"getwindowfocus"_s }).trimmed().toULongLong();
 }
 
 std::optional<QString> DesktopSession::clipboardText()

@@ -27,7 +27,7 @@ public:
     static constexpr int waitTimeoutMs = 60000;
     static constexpr QSize screenSize { 1024, 768 };
 
-    // A top-level window on screen, in root coordinates.
+    // A window on screen, in root coordinates.
     struct Window
     {
         quint64 id = 0;
@@ -85,6 +85,8 @@ public:
     void key(const QString& keys);
     void type(const QString& text);
     void focusWindow(quint64 window);
+    // The window with the X input focus (the root window when no client has it).
+    quint64 focusedWindow();
 
     // The CLIPBOARD selection as another client reads it; nothing when nobody serves it.
     std::optional<QString> clipboardText();

@@ -44,6 +44,10 @@ private Q_SLOTS:
 private:
     std::optional<Window> launchAndWaitForIcon(ChildProcess** run = nullptr);
     std::optional<Window> openFromIcon(const Window& icon);
+    // Through "Open Quillbox" in the icon's menu.
+    std::optional<Window> openFromTrayMenu(const Window& icon);
+    // Right-clicks the icon and clicks the menu item `item` (0 for the first) once the menu is up.
+    bool chooseFromTrayMenu(const Window& icon, int item);
     std::optional<Window> waitForMainWindow();
     bool waitForNoMainWindow();
     // Points at `offset` in `window` and lets the hover effects settle, clicks, and waits for the picture the click
@@ -289,6 +293,25 @@ std::optional<QByteArray> tst_EndToEnd::keyAndWaitForChange(const Window& window
     return m_session->waitForStillPicture(window.id, *before);
 }
 
+bool tst_EndToEnd::chooseFromTrayMenu(const Window& icon, int item)
+{
+    m_session->click(icon.frame.center(), 3);
+    std::optional<Window> menu;
+    if (!QTest::qWaitFor([&] { return (menu = m_session->menuWindow()).has_value(); }, timeoutMs))
+        return false;
+    m_session->screenshot(u"tray-menu"_s);
+    // Two items of equal height: "Open Quillbox", then "Quit Quillbox".
+    m_session->click(QPoint(menu->frame.center().x(), menu->frame.top() + menu->frame.height() * (2 * item + 1) / 4));
+    return true;
+}
+
+std::optional<Window> tst_EndToEnd::openFromTrayMenu(const Window& icon)
+{
+    if (!chooseFromTrayMenu(icon, 0))
+        return std::nullopt;
+    return waitForMainWindow();
+}
+
 QString tst_EndToEnd::waitForClipboard(const QString& expected)
 {
     QString last;
@@ -461,12 +484,8 @@ void tst_EndToEnd::newPromptSurvivesQuitAndRestart()
     E2E_VERIFY(keyAndWaitForChange(*popup, u"ctrl+s"_s));
     m_session->screenshot(u"saved"_s);
 
-    // "Quit Quillbox" in the icon's menu, the lower of its two items.
-    m_session->click(icon->frame.center(), 3);
-    std::optional<Window> menu;
-    E2E_WAIT_FOR((menu = m_session->menuWindow()).has_value());
-    m_session->screenshot(u"tray-menu"_s);
-    m_session->click(QPoint(menu->frame.center().x(), menu->frame.top() + menu->frame.height() * 3 / 4));
+    // "Quit Quillbox" in the icon's menu.
+    E2E_VERIFY(chooseFromTrayMenu(*icon, 1));
     E2E_VERIFY(app->waitForExit(timeoutMs));
     QCOMPARE(app->exitStatus(), QProcess::NormalExit);
     QCOMPARE(app->exitCode(), 0);
@@ -601,12 +620,16 @@ void tst_EndToEnd::corruptLibraryIsReportedAndKeptAside()
     E2E_VERIFY(m_session->waitForStillPicture(alert->id));
     m_session->screenshot(u"alert"_s);
     m_session->focusWindow(alert->id);
-    // OK (Escape) closes it; the built-in prompts are listed in their order.
+    // OK (Escape) closes it; the built-in prompts are listed in their order. With no window manager to hand the focus
+    // back, it goes to the root window when the alert closes, and the popup, like a menu, may hide itself for that:
+    // the wait is over once it has either gone or kept the focus. "Open Quillbox" in the icon's menu brings it back
+    // (a click on the icon right after the popup hid itself would count as the click that closed it).
     m_session->key(u"Escape"_s);
     E2E_WAIT_FOR(!m_session->windowNamed(u"Unable to Save Prompt"_s).has_value());
-    std::optional<Window> window = m_session->mainWindow();
+    std::optional<Window> window;
+    E2E_WAIT_FOR(!(window = m_session->mainWindow()) || m_session->focusedWindow() == window->id);
     if (!window)
-        window = openFromIcon(*icon);
+        window = openFromTrayMenu(*icon);
     E2E_VERIFY(window);
     E2E_VERIFY(m_session->waitForStillPicture(window->id));
     m_session->screenshot(u"built-in-prompts"_s);
