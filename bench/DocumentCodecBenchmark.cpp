@@ -1,6 +1,7 @@
 // Reading and writing a large library: our codec next to QJsonDocument and nlohmann-json doing the same work,
 // each including the conversion between its own tree and PromptDocument.
 
+#include "GeneratedLibrary.h"
 #include "model/PromptDocumentCodec.h"
 
 #include <QJsonArray>
@@ -22,77 +23,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int promptCount = 10'000;
-constexpr std::uint64_t seed = 20240611;
-
-// Prose in the mix a real library has: mostly English, some accented and CJK words, emoji, placeholders,
-// line breaks, quotes and paths.
-// clang-format off
-constexpr std::array words {
-    "review", "the", "current", "diff", "and", "explain", "each", "change", "function", "error", "handling",
-    "tests", "module", "refactor", "carefully", "performance", "memory", "thread", "queue", "before", "after",
-    "should", "verify", "behaviour", "edge", "cases", "commit", "message", "summary", "plan", "steps", "risk",
-    "café", "naïve", "résumé", "Größe", "señal", "über", "façade", "déjà vu",
-    "変更を確認", "代码审查", "테스트", "関数", "説明してください",
-    "🚀", "✅", "🧪", "📝", "🔍", "⚠️",
-    "{{file}}", "{{language}}", "{{goal}}", "{{diff}}", "{{symbol}}",
-    "src/app/main.cpp", "\"quoted\"", "C:\\path", "x < y && y > z",
-};
-// clang-format on
-constexpr std::array separators { " ", " ", " ", " ", " ", ", ", ". ", "\n", "\n- ", "\n\n", "\t" };
-
-class Random
-{
-public:
-    explicit Random(std::uint64_t value)
-        : m_engine(value)
-    {
-    }
-    std::size_t below(std::size_t bound) { return static_cast<std::size_t>(m_engine() % bound); }
-    std::uint64_t bits() { return m_engine(); }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
-std::string sentence(Random& random, std::size_t minimumBytes)
-{
-    std::string text;
-    while (text.size() < minimumBytes) {
-        if (!text.empty())
-            text += separators[random.below(separators.size())];
-        text += words[random.below(words.size())];
-    }
-    return text;
-}
-
-PromptDocument makeLibrary()
-{
-    Random random(seed);
-    PromptDocument document;
-    document.prompts.reserve(promptCount);
-    for (int i = 0; i < promptCount; ++i) {
-        PromptSnippet snippet;
-        const std::uint64_t high = random.bits();
-        const std::uint64_t low = random.bits();
-        snippet.id = QUuid(static_cast<uint>(high >> 32), static_cast<ushort>(high >> 16),
-                           static_cast<ushort>((high & 0x0FFF) | 0x4000),
-                           static_cast<uchar>(0x80 | ((low >> 56) & 0x3F)), static_cast<uchar>(low >> 48),
-                           static_cast<uchar>(low >> 40), static_cast<uchar>(low >> 32), static_cast<uchar>(low >> 24),
-                           static_cast<uchar>(low >> 16), static_cast<uchar>(low >> 8), static_cast<uchar>(low));
-        snippet.title = QString::fromStdString(sentence(random, 12 + random.below(24)));
-        snippet.body = QString::fromStdString(sentence(random, 420 + random.below(160)));
-        // Microsecond resolution, like the times the application stamps.
-        snippet.createdAt = 6.0e8 + static_cast<double>(random.below(190'000'000'000'000)) / 1e6;
-        snippet.updatedAt = snippet.createdAt + static_cast<double>(random.below(50'000'000'000'000)) / 1e6;
-        document.prompts.append(snippet);
-    }
-    return document;
-}
-
 struct Fixture
 {
-    PromptDocument document = makeLibrary();
+    PromptDocument document = generatedLibrary();
     QByteArray bytes = [this] {
         const std::optional<QByteArray> encoded = PromptDocumentCodec::encode(document);
         if (!encoded) {
@@ -101,6 +34,15 @@ struct Fixture
         }
         return *encoded;
     }();
+    // The same bytes as the library file is read: with the spare capacity that lets the parser work in place.
+    QByteArray paddedBytes = [this] {
+        QByteArray padded;
+        padded.reserve(bytes.size() + PromptDocumentCodec::decodePadding);
+        padded.append(bytes);
+        return padded;
+    }();
+    // And as a view of memory someone else owns, which the parser has to copy first.
+    QByteArray unpaddedBytes = QByteArray::fromRawData(bytes.constData(), bytes.size());
 };
 
 const Fixture& fixture()
@@ -238,23 +180,36 @@ void reportLibrarySize(benchmark::State& state)
     state.counters["prompts"] = static_cast<double>(fixture().document.prompts.size());
 }
 
-template <typename Decode> void runDecode(benchmark::State& state, Decode decode)
+template <typename Decode> void runDecode(benchmark::State& state, Decode decode, const QByteArray& bytes)
 {
     const Fixture& data = fixture();
-    if (decode(data.bytes) != data.document) {
+    if (decode(bytes) != data.document) {
         state.SkipWithError("decoding does not give back the generated library");
         return;
     }
     for (auto _ : state) {
-        std::optional<PromptDocument> document = decode(data.bytes);
+        std::optional<PromptDocument> document = decode(bytes);
         benchmark::DoNotOptimize(document);
     }
     reportLibrarySize(state);
 }
 
+template <typename Decode> void runDecode(benchmark::State& state, Decode decode)
+{
+    runDecode(state, decode, fixture().bytes);
+}
+
 void BM_Decode_Quillbox(benchmark::State& state)
 {
-    runDecode(state, [](const QByteArray& bytes) { return PromptDocumentCodec::decode(bytes); });
+    runDecode(
+        state, [](const QByteArray& bytes) { return PromptDocumentCodec::decode(bytes); }, fixture().paddedBytes);
+}
+
+// What reading the file into an exactly sized buffer would cost: the parser first copies it into padded memory.
+void BM_Decode_Quillbox_Unpadded(benchmark::State& state)
+{
+    runDecode(
+        state, [](const QByteArray& bytes) { return PromptDocumentCodec::decode(bytes); }, fixture().unpaddedBytes);
 }
 
 void BM_Decode_QJsonDocument(benchmark::State& state)
@@ -330,6 +285,7 @@ void BM_Encode_Nlohmann_TreeReady(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Decode_Quillbox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode_Quillbox_Unpadded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode_QJsonDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode_Nlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_Quillbox)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "AutostartLoginItemService.h"
 #include "DBusFileManagerRevealer.h"
+#include "FirstPaintTrace.h"
 #include "MenuBarWindowController.h"
 #include "PopupPlacement.h"
 #include "PopupWindow.h"
@@ -24,10 +25,15 @@ namespace {
 
 // Shell events on stderr, for diagnosing a desktop's tray and the hand-over between launches. Silent unless
 // QUILLBOX_DEBUG_SHELL is set: the app writes no log.
-void trace(const char* message)
+bool isTracing()
 {
     static const bool enabled = qEnvironmentVariableIsSet("QUILLBOX_DEBUG_SHELL");
-    if (enabled)
+    return enabled;
+}
+
+void trace(const char* message)
+{
+    if (isTracing())
         std::fprintf(stderr, "quillbox-shell: %s\n", message);
 }
 
@@ -110,6 +116,8 @@ PopupWindow& QuillboxApp::window()
     if (!m_window) {
         m_window = std::make_unique<PopupWindow>();
         m_window->setContent(createContent(store(), services(), m_window.get()));
+        if (isTracing())
+            new FirstPaintTrace(m_window.get(), "quillbox-shell: window painted");
         MenuBarWindowController::setPopupWindow(m_window.get());
     }
     return *m_window;

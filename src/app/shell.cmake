@@ -1,5 +1,6 @@
 # The application shell: entry glue, tray icon, popup window and its placement, single instance, termination.
 target_sources(quillbox_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FirstPaintTrace.cpp ${CMAKE_CURRENT_LIST_DIR}/FirstPaintTrace.h
     ${CMAKE_CURRENT_LIST_DIR}/PopupPlacement.cpp ${CMAKE_CURRENT_LIST_DIR}/PopupPlacement.h
     ${CMAKE_CURRENT_LIST_DIR}/PopupWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/PopupWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/QuillboxApp.cpp ${CMAKE_CURRENT_LIST_DIR}/QuillboxApp.h

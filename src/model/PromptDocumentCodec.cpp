@@ -347,16 +347,20 @@ std::optional<QByteArray> encode(const PromptDocument& document)
     return output.take();
 }
 
-std::optional<PromptDocument> decode(QByteArrayView bytes)
+std::optional<PromptDocument> decode(const QByteArray& bytes)
 {
+    static_assert(decodePadding >= simdjson::SIMDJSON_PADDING);
     if (bytes.isEmpty())
         return std::nullopt;
 
-    // The input carries no padding, so the parser copies it into a padded buffer of its own. A fresh parser per
-    // call: documents are read rarely, and keeping one alive would hold several times the file size in memory.
+    // The parser reads up to decodePadding bytes past the end. A buffer allocated that much larger is parsed
+    // where it lies; any other is first copied into a padded buffer (capacity() is 0 for raw data, so a view of
+    // someone else's memory always takes the copy). A fresh parser per call: documents are read rarely, and
+    // keeping one alive would hold several times the file size in memory.
+    const bool padded = bytes.capacity() - bytes.size() >= decodePadding;
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parser.parse(bytes.data(), static_cast<std::size_t>(bytes.size())).get(root))
+    if (parser.parse(bytes.constData(), static_cast<std::size_t>(bytes.size()), !padded).get(root))
         return std::nullopt;
     simdjson::dom::object object;
     if (root.get_object().get(object))

@@ -3,8 +3,6 @@
 #include "PromptSnippet.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
-
 #include <optional>
 
 // The JSON form of a library document and of a backup.
@@ -16,9 +14,14 @@ namespace PromptDocumentCodec {
 // finite number (JSON has no NaN or infinity).
 std::optional<QByteArray> encode(const PromptDocument& document);
 
+// Bytes a buffer handed to decode() should have allocated beyond its end: with them, the parser reads the
+// document where it lies instead of first copying it into a padded buffer of its own.
+inline constexpr qsizetype decodePadding = 64;
+
 // Strict: malformed JSON, invalid UTF-8, a lone surrogate escape, a missing key, a null, a wrong type,
 // an id that is not a UUID, an empty input or trailing garbage fail the whole document. Unknown keys
 // are ignored; an integer is accepted as a time. The schema version is not checked here.
-std::optional<PromptDocument> decode(QByteArrayView bytes);
+// Parses in place when `bytes` has at least decodePadding bytes of spare capacity, otherwise from a padded copy.
+std::optional<PromptDocument> decode(const QByteArray& bytes);
 
 } // namespace PromptDocumentCodec

@@ -46,15 +46,26 @@ Expected<QByteArray> readAll(const QByteArray& path)
     if (descriptor < 0)
         return PromptRepositoryError::fromErrno(errno);
 
-    QByteArray bytes;
+    // Read straight into one buffer sized from the file, with the spare room the decoder wants past the end, so
+    // a large library is neither copied between buffers nor copied again for parsing. The file may still grow
+    // or shrink while it is read: the buffer grows as needed and the size read is the size kept.
     struct stat status;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
-        bytes.reserve(qsizetype(status.st_size));
-    char buffer[64 * 1024];
+    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    // One byte more than the file holds, so the read that reports the end needs no extra room.
+    qsizetype room = (regular ? qsizetype(status.st_size) : 0) + 1;
+    QByteArray bytes;
+    bytes.reserve(room + PromptDocumentCodec::decodePadding);
+    bytes.resize(room);
+    qsizetype length = 0;
     for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (length == bytes.size()) {
+            room = bytes.size() * 2 + 64 * 1024;
+            bytes.reserve(room + PromptDocumentCodec::decodePadding);
+            bytes.resize(room);
+        }
+        const ssize_t count = ::read(descriptor, bytes.data() + length, size_t(bytes.size() - length));
         if (count > 0) {
-            bytes.append(buffer, qsizetype(count));
+            length += count;
         } else if (count == 0) {
             break;
         } else if (errno != EINTR) {
@@ -63,6 +74,8 @@ Expected<QByteArray> readAll(const QByteArray& path)
             return error;
         }
     }
+    // Shrinking keeps the allocation, and with it the padding.
+    bytes.resize(length);
     ::close(descriptor);
     return bytes;
 }

@@ -17,6 +17,9 @@ constexpr qsizetype recentResultLimit = 32;
 // characters; cutting long bodies here keeps painting a row independent of the body's length.
 constexpr qsizetype previewCharacterLimit = 400;
 
+// Prompts folded per turn of the event loop while idle: well under a millisecond, so input and painting never wait.
+constexpr qsizetype foldingBatchSize = 200;
+
 } // namespace
 
 PromptListModel::PromptListModel(PromptStore* store, QObject* parent)
@@ -26,6 +29,9 @@ PromptListModel::PromptListModel(PromptStore* store, QObject* parent)
     m_entries.reserve(store->prompts().size());
     for (const PromptSnippet& snippet : store->prompts())
         m_entries.append(makeEntry(snippet));
+    m_foldingTimer.setInterval(0);
+    connect(&m_foldingTimer, &QTimer::timeout, this, &PromptListModel::foldNextBatch);
+    addUnfolded(m_entries.size());
 
     connect(store, &PromptStore::promptInserted, this, &PromptListModel::insertPrompt);
     connect(store, &PromptStore::promptRemoved, this, &PromptListModel::removePrompt);
@@ -39,7 +45,46 @@ PromptListModel::~PromptListModel() = default;
 
 PromptListModel::Entry PromptListModel::makeEntry(const PromptSnippet& snippet)
 {
-    return Entry { snippet, snippet.title.toCaseFolded(), snippet.body.toCaseFolded(), std::nullopt, std::nullopt };
+    return Entry { snippet, {}, {}, false, std::nullopt, std::nullopt };
+}
+
+void PromptListModel::ensureFolded(const Entry& entry) const
+{
+    if (entry.folded)
+        return;
+    entry.foldedTitle = entry.snippet.title.toCaseFolded();
+    entry.foldedBody = entry.snippet.body.toCaseFolded();
+    entry.folded = true;
+    --m_unfolded;
+}
+
+void PromptListModel::addUnfolded(qsizetype count)
+{
+    m_unfolded += count;
+    if (m_unfolded > 0 && !m_foldingTimer.isActive())
+        m_foldingTimer.start();
+}
+
+// Walks the list round and round until nothing is left unfolded, skipping what a search or an edit has folded
+// already; prompts inserted or moved meanwhile are found on a later round.
+void PromptListModel::foldNextBatch()
+{
+    qsizetype folded = 0;
+    for (qsizetype scanned = 0; m_unfolded > 0 && folded < foldingBatchSize && scanned < m_entries.size(); ++scanned) {
+        if (m_nextToFold >= m_entries.size())
+            m_nextToFold = 0;
+        const Entry& entry = m_entries.at(m_nextToFold++);
+        if (!entry.folded) {
+            ensureFolded(entry);
+            ++folded;
+        }
+    }
+    // A whole round without finding anything unfolded means the count is off; never spin on it.
+    Q_ASSERT(folded > 0 || m_unfolded == 0);
+    if (m_unfolded == 0 || folded == 0) {
+        m_unfolded = 0;
+        m_foldingTimer.stop();
+    }
 }
 
 bool PromptListModel::matches(const QString& foldedTitle, const QString& foldedBody, const QString& foldedQuery)
@@ -60,6 +105,7 @@ bool PromptListModel::accepts(const Entry& entry) const
 {
     if (m_foldedQuery.isEmpty())
         return true;
+    ensureFolded(entry);
     if (m_foldedQuery.size() == 1) {
         // One character: a vectorised character scan beats any substring search.
         const QChar c = m_foldedQuery.front();
@@ -225,6 +271,7 @@ void PromptListModel::insertPrompt(qsizetype source)
     forgetRecentResults();
     const PromptSnippet& inserted = m_store->prompts().at(source);
     Entry entry = makeEntry(inserted);
+    addUnfolded(1);
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
         beginInsertRows(QModelIndex(), at, at);
@@ -254,6 +301,8 @@ void PromptListModel::insertPrompt(qsizetype source)
 void PromptListModel::removePrompt(qsizetype source)
 {
     forgetRecentResults();
+    if (!m_entries.at(source).folded)
+        --m_unfolded;
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
         beginRemoveRows(QModelIndex(), at, at);
@@ -278,6 +327,8 @@ void PromptListModel::updatePrompt(qsizetype source)
 {
     forgetRecentResults();
     Entry entry = makeEntry(m_store->prompts().at(source));
+    if (m_entries.at(source).folded)
+        addUnfolded(1);
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
         m_entries[source] = std::move(entry);
@@ -361,6 +412,8 @@ void PromptListModel::resetPrompts()
     m_entries.reserve(m_store->prompts().size());
     for (const PromptSnippet& snippet : m_store->prompts())
         m_entries.append(makeEntry(snippet));
+    m_unfolded = 0;
+    addUnfolded(m_entries.size());
     rebuildVisible();
     endResetModel();
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringMatcher>
+#include <QTimer>
 #include <QUuid>
 #include <optional>
 
@@ -43,6 +44,9 @@ public:
     void setSearchText(const QString& text);
     QString query() const { return m_query; }
     bool isFiltering() const { return !m_foldedQuery.isEmpty(); }
+    // Every prompt has its case-folded copies: a search now only compares. Reached soon after the list opens,
+    // once the event loop has been idle for a few turns.
+    bool isSearchPrepared() const { return m_unfolded == 0; }
 
     // Typed access for the view and the delegate; `row` is a row of this model.
     const PromptSnippet& snippet(int row) const;
@@ -61,18 +65,25 @@ public:
 
 private:
     // Case-folded copies let a keystroke search with a plain case-sensitive scan: folding is the same per-character
-    // mapping Qt::CaseInsensitive applies, done once per prompt instead of on every comparison.
+    // mapping Qt::CaseInsensitive applies, done once per prompt instead of on every comparison. They are made in
+    // small batches while the event loop is idle after the list opens, so start-up does not wait for them, and on
+    // demand for any prompt a search reaches first.
     struct Entry
     {
         PromptSnippet snippet;
-        QString foldedTitle;
-        QString foldedBody;
+        mutable QString foldedTitle;
+        mutable QString foldedBody;
+        mutable bool folded = false;
         // Filled on first use: only the rows that get painted pay for the template scan and the preview.
         mutable std::optional<int> variableCount;
         mutable std::optional<QString> preview;
     };
 
     static Entry makeEntry(const PromptSnippet& snippet);
+    void ensureFolded(const Entry& entry) const;
+    // Entries were added unfolded: fold them while idle.
+    void addUnfolded(qsizetype count);
+    void foldNextBatch();
     bool accepts(const Entry& entry) const;
     void setFoldedQuery(const QString& folded);
     void rebuildVisible();
@@ -99,4 +110,7 @@ private:
     QStringMatcher m_matcher; // over m_foldedQuery, case-sensitive: its skip table is built once per query
     // Visible rows of recent queries, by folded query; cleared by any change to the prompts.
     QHash<QString, QList<int>> m_recentResults;
+    QTimer m_foldingTimer;
+    qsizetype m_nextToFold = 0;
+    mutable qsizetype m_unfolded = 0;
 };

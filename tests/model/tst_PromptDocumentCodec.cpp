@@ -113,6 +113,8 @@ private slots:
     void decodesAnySchemaVersion();
     void rejectsInvalidDocument_data();
     void rejectsInvalidDocument();
+    void readsOnlyTheGivenBytesInPlace_data();
+    void readsOnlyTheGivenBytesInPlace();
     void refusesToEncodeUnwritableValues_data();
     void refusesToEncodeUnwritableValues();
 };
@@ -512,6 +514,42 @@ void tst_PromptDocumentCodec::rejectsInvalidDocument()
     QFETCH(QByteArray, input);
 
     QVERIFY(!PromptDocumentCodec::decode(input));
+}
+
+// A buffer with spare capacity is parsed where it lies. Whatever the spare room holds (here: the rest of a
+// document, or garbage) must never be read as part of the input: the result is the same as from a copy.
+void tst_PromptDocumentCodec::readsOnlyTheGivenBytesInPlace_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("beyondTheEnd");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("document cut before its closing brace")
+        << validDocument.left(validDocument.size() - 1) << QByteArray("}") << false;
+    const QByteArray body = documentWithBody(R"("abc")");
+    QTest::newRow("document cut inside a string")
+        << body.left(body.indexOf("abc") + 2) << body.mid(body.indexOf("abc") + 2) << false;
+    QTest::newRow("whole document, garbage beyond") << validDocument << QByteArray("x{]\"ÿ") << true;
+    QTest::newRow("whole document, a second one beyond") << validDocument << validDocument << true;
+}
+
+void tst_PromptDocumentCodec::readsOnlyTheGivenBytesInPlace()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, beyondTheEnd);
+    QFETCH(bool, accepted);
+
+    QByteArray padded;
+    padded.reserve(input.size() + beyondTheEnd.size() + PromptDocumentCodec::decodePadding);
+    padded.append(input).append(beyondTheEnd);
+    padded.truncate(input.size());
+    QVERIFY(padded.capacity() - padded.size() >= PromptDocumentCodec::decodePadding);
+
+    const std::optional<PromptDocument> inPlace = PromptDocumentCodec::decode(padded);
+    const std::optional<PromptDocument> copied
+        = PromptDocumentCodec::decode(QByteArray::fromRawData(input.constData(), input.size()));
+    QCOMPARE(inPlace.has_value(), accepted);
+    QCOMPARE(inPlace, copied);
 }
 
 void tst_PromptDocumentCodec::refusesToEncodeUnwritableValues_data()

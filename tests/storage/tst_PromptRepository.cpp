@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace StorageTestSupport;
@@ -32,6 +34,7 @@ private slots:
     void saveFailsWhenFolderPathIsTaken();
     void saveLoadRoundTrip_data();
     void saveLoadRoundTrip();
+    void loadReadsAStreamOfUnknownSize();
 
     void loadRejectsInvalidDocuments_data();
     void loadRejectsInvalidDocuments();
@@ -208,6 +211,33 @@ void tst_PromptRepository::saveLoadRoundTrip()
 
     QVERIFY2(loaded, qPrintable(loaded ? QString() : loaded.error().errorDescription()));
     QCOMPARE(loaded.value().schemaVersion, document.schemaVersion);
+    QVERIFY(loaded.value() == document);
+}
+
+// A library read from a pipe has no size to go by: the buffer has to grow as the bytes arrive, and the result
+// must be the whole document, still parsed in place.
+void tst_PromptRepository::loadReadsAStreamOfUnknownSize()
+{
+    const PromptDocument document = makeDocument(400, 300);
+    const QByteArray bytes = encoded(document);
+    QVERIFY(bytes.size() > 128 * 1024);
+    const QString fifo = path(u"prompts.json"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    // Should the reader stop early, the writer gets EPIPE instead of the test dying of SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        QFile pipe(fifo);
+        if (!pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        // Uneven pieces, so reads end at arbitrary places.
+        for (qsizetype at = 0; at < bytes.size(); at += 7777)
+            pipe.write(bytes.mid(at, 7777));
+    });
+    const auto loaded = PromptRepository(m_dir->path()).loadDocument(fifo);
+    writer.join();
+
+    QVERIFY2(loaded, qPrintable(loaded ? QString() : loaded.error().errorDescription()));
     QVERIFY(loaded.value() == document);
 }
 

@@ -144,18 +144,29 @@ private Q_SLOTS:
     void filterModelFullSearch()
     {
         QFETCH(QString, query);
-        // Fresh models, built before timing: each search runs over all 10,000 prompts.
-        std::vector<std::unique_ptr<PromptListModel>> models;
-        for (int i = 0; i < 5; ++i)
-            models.push_back(std::make_unique<PromptListModel>(m_library->store.get()));
-        QList<qint64> cpu;
-        for (const auto& model : models) {
-            const qint64 start = threadCpuNanoseconds();
-            model->setSearchText(query);
-            cpu.append(threadCpuNanoseconds() - start);
-        }
-        const Percentiles c = percentiles(cpu);
-        qInfo("full search for \"%s\": cpu median %.2f ms, max %.2f ms", qPrintable(query), c.median, c.max);
+        // Fresh models, built before timing: each search runs over all 10,000 prompts. The first set has been
+        // idle long enough to fold every text (the usual case: the list opens well before the first keystroke);
+        // the second is searched at once, so that search folds the texts itself (a key typed within a few tens
+        // of milliseconds of the list opening).
+        const auto search = [&](bool prepared) {
+            std::vector<std::unique_ptr<PromptListModel>> models;
+            for (int i = 0; i < 5; ++i) {
+                models.push_back(std::make_unique<PromptListModel>(m_library->store.get()));
+                if (prepared)
+                    QTRY_VERIFY_WITH_TIMEOUT(models.back()->isSearchPrepared(), 60000);
+            }
+            QList<qint64> cpu;
+            for (const auto& model : models) {
+                const qint64 start = threadCpuNanoseconds();
+                model->setSearchText(query);
+                cpu.append(threadCpuNanoseconds() - start);
+            }
+            const Percentiles c = percentiles(cpu);
+            qInfo("full search for \"%s\"%s: cpu median %.2f ms, max %.2f ms", qPrintable(query),
+                  prepared ? "" : ", folding on demand", c.median, c.max);
+        };
+        search(true);
+        search(false);
     }
 
     // Keystroke after keystroke, each timed on its own so the slowest one shows (the budget is per keystroke):
@@ -174,6 +185,8 @@ private Q_SLOTS:
             view.resize(460, 640);
             view.show();
             QVERIFY(QTest::qWaitForWindowExposed(&view));
+            // A person reads the list before typing: by then idle time has prepared the search.
+            QTRY_VERIFY_WITH_TIMEOUT(view.listModel()->isSearchPrepared(), 60000);
             view.repaint();
             QLineEdit* edit = view.searchField()->lineEdit();
             const auto timed = [&](auto&& keystroke) {

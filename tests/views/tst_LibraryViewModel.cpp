@@ -147,6 +147,10 @@ private Q_SLOTS:
         QCOMPARE(modelTitles(model), expectedTitles(store.prompts(), search));
         QCOMPARE(storeIndexes(model), expectedStoreIndexes(store, modelTitles(model)));
         QCOMPARE(moved.size(), expectMoveSignal ? 1 : 0);
+        // Whatever the change, idle time prepares every prompt for searching again.
+        QTRY_VERIFY(model.isSearchPrepared());
+        model.setSearchText(u"e"_s);
+        QCOMPARE(modelTitles(model), expectedTitles(store.prompts(), u"e"_s));
     }
 
     // Unfiltered, the list announces a move as a move: views keep their rows and can animate them.
@@ -209,9 +213,19 @@ private Q_SLOTS:
     }
 
     // Random texts over letters whose case folding is not plain ASCII: the folded-copy search must agree with
-    // Qt's case-insensitive search for every query.
+    // Qt's case-insensitive search for every query, whether the folded copies were made while the event loop was
+    // idle, only partly, or not yet (then the search makes them).
+    void searchAgreesWithCaseInsensitiveContains_data()
+    {
+        QTest::addColumn<int>("idleTurns");
+        QTest::newRow("searched before any idle time") << 0;
+        QTest::newRow("searched between idle batches") << 1;
+        QTest::newRow("searched after idle folding") << -1;
+    }
+
     void searchAgreesWithCaseInsensitiveContains()
     {
+        QFETCH(int, idleTurns);
         const QString alphabet = u"aAbBßẞéÉöÖσΣςıİkK  \u2028"_s;
         QRandomGenerator random(20240611);
         const auto text = [&](int length) {
@@ -221,11 +235,15 @@ private Q_SLOTS:
             return result;
         };
         QList<PromptSnippet> prompts;
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 500; ++i)
             prompts.append(
                 PromptSnippet::make(text(1 + random.bounded(10)) + QString::number(i), text(random.bounded(30))));
         TemporaryLibrary library(prompts);
         PromptListModel model(library.store.get());
+        if (idleTurns < 0)
+            QTRY_VERIFY(model.isSearchPrepared());
+        for (int turn = 0; turn < idleTurns; ++turn)
+            QCoreApplication::processEvents();
         for (int i = 0; i < 300; ++i) {
             const QString search = text(1 + random.bounded(3));
             model.setSearchText(search);

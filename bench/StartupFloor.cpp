@@ -1,0 +1,18 @@
+// The least any Qt Widgets application pays to put a 460 x 640 window on screen: loading Qt, the platform plugin,
+// the style and the fonts, then one paint. The start-up benchmark runs it next to Quillbox, so the figures show
+// how much of Quillbox's start-up is its own.
+
+#include "app/FirstPaintTrace.h"
+
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(460, 640);
+    new FirstPaintTrace(&window, "quillbox-shell: window painted");
+    window.show();
+    return QApplication::exec();
+}
