@@ -7,7 +7,10 @@
 // process used until then (all its threads; the figure that matters on a busy machine), and its resident memory
 // at the paint and one second later, when the work deferred to idle time is done.
 //
-//   StartupBenchmark [--benchmark_filter=...]
+//   StartupBenchmark [--baseline=<another quillbox binary>] [--benchmark_filter=...]
+//
+// --baseline adds that binary with the same 10,000-prompt library, measured in the same run: a build from before a
+// change next to the build after it.
 
 #include "GeneratedLibrary.h"
 #include "model/PromptDocumentCodec.h"
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <chrono>
@@ -29,6 +33,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -248,6 +253,15 @@ void measureStartup(benchmark::State& state, const char* binary, const LibraryFo
 
 int main(int argc, char** argv)
 {
+    std::string baseline;
+    const std::string_view baselineOption = "--baseline=";
+    const auto end = std::remove_if(argv + 1, argv + argc, [&](const char* argument) {
+        if (!std::string_view(argument).starts_with(baselineOption))
+            return false;
+        baseline = std::string_view(argument).substr(baselineOption.size());
+        return true;
+    });
+    argc = static_cast<int>(end - argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -268,6 +282,10 @@ int main(int argc, char** argv)
     add("Startup/bare_Qt_window", QUILLBOX_STARTUP_FLOOR_BINARY, firstStart);
     add("Startup/quillbox_builtin_library", QUILLBOX_BINARY, firstStart);
     add("Startup/quillbox_10000_prompts", QUILLBOX_BINARY, large);
+    if (!baseline.empty()) {
+        benchmark::AddCustomContext("baseline", baseline);
+        add("Startup/baseline_10000_prompts", baseline.c_str(), large);
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

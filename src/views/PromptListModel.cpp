@@ -5,6 +5,7 @@
 #include "store/PromptStore.h"
 
 #include <algorithm>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -17,21 +18,13 @@ constexpr qsizetype recentResultLimit = 32;
 // characters; cutting long bodies here keeps painting a row independent of the body's length.
 constexpr qsizetype previewCharacterLimit = 400;
 
-// Prompts folded per turn of the event loop while idle: well under a millisecond, so input and painting never wait.
-constexpr qsizetype foldingBatchSize = 200;
-
 } // namespace
 
 PromptListModel::PromptListModel(PromptStore* store, QObject* parent)
     : QAbstractListModel(parent)
     , m_store(store)
 {
-    m_entries.reserve(store->prompts().size());
-    for (const PromptSnippet& snippet : store->prompts())
-        m_entries.append(makeEntry(snippet));
-    m_foldingTimer.setInterval(0);
-    connect(&m_foldingTimer, &QTimer::timeout, this, &PromptListModel::foldNextBatch);
-    addUnfolded(m_entries.size());
+    startFolding();
 
     connect(store, &PromptStore::promptInserted, this, &PromptListModel::insertPrompt);
     connect(store, &PromptStore::promptRemoved, this, &PromptListModel::removePrompt);
@@ -45,46 +38,45 @@ PromptListModel::~PromptListModel() = default;
 
 PromptListModel::Entry PromptListModel::makeEntry(const PromptSnippet& snippet)
 {
-    return Entry { snippet, {}, {}, false, std::nullopt, std::nullopt };
+    return Entry { snippet, snippet.title.toCaseFolded(), snippet.body.toCaseFolded(), std::nullopt, std::nullopt };
 }
 
-void PromptListModel::ensureFolded(const Entry& entry) const
+void PromptListModel::startFolding()
 {
-    if (entry.folded)
+    prepareSearch();
+    const QList<PromptSnippet> prompts = m_store->prompts();
+    m_entries.clear();
+    m_entries.reserve(prompts.size());
+    for (const PromptSnippet& snippet : prompts)
+        m_entries.append(Entry { snippet, {}, {}, std::nullopt, std::nullopt });
+    if (prompts.isEmpty())
         return;
-    entry.foldedTitle = entry.snippet.title.toCaseFolded();
-    entry.foldedBody = entry.snippet.body.toCaseFolded();
-    entry.folded = true;
-    --m_unfolded;
+    // The worker reads its own copy of the list (the texts are shared, never written) and returns new strings.
+    m_folding = std::async(std::launch::async, [prompts] {
+        QList<FoldedTexts> folded;
+        folded.reserve(prompts.size());
+        for (const PromptSnippet& snippet : prompts)
+            folded.append({ snippet.title.toCaseFolded(), snippet.body.toCaseFolded() });
+        return folded;
+    });
 }
 
-void PromptListModel::addUnfolded(qsizetype count)
+void PromptListModel::prepareSearch() const
 {
-    m_unfolded += count;
-    if (m_unfolded > 0 && !m_foldingTimer.isActive())
-        m_foldingTimer.start();
+    if (!m_folding.valid())
+        return;
+    const QList<FoldedTexts> folded = m_folding.get();
+    // Every change to m_entries prepares first, so they are still the ones the worker folded.
+    Q_ASSERT(folded.size() == m_entries.size());
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        m_entries.at(i).foldedTitle = folded.at(i).title;
+        m_entries.at(i).foldedBody = folded.at(i).body;
+    }
 }
 
-// Walks the list round and round until nothing is left unfolded, skipping what a search or an edit has folded
-// already; prompts inserted or moved meanwhile are found on a later round.
-void PromptListModel::foldNextBatch()
+bool PromptListModel::isSearchPrepared() const
 {
-    qsizetype folded = 0;
-    for (qsizetype scanned = 0; m_unfolded > 0 && folded < foldingBatchSize && scanned < m_entries.size(); ++scanned) {
-        if (m_nextToFold >= m_entries.size())
-            m_nextToFold = 0;
-        const Entry& entry = m_entries.at(m_nextToFold++);
-        if (!entry.folded) {
-            ensureFolded(entry);
-            ++folded;
-        }
-    }
-    // A whole round without finding anything unfolded means the count is off; never spin on it.
-    Q_ASSERT(folded > 0 || m_unfolded == 0);
-    if (m_unfolded == 0 || folded == 0) {
-        m_unfolded = 0;
-        m_foldingTimer.stop();
-    }
+    return !m_folding.valid() || m_folding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool PromptListModel::matches(const QString& foldedTitle, const QString& foldedBody, const QString& foldedQuery)
@@ -105,7 +97,6 @@ bool PromptListModel::accepts(const Entry& entry) const
 {
     if (m_foldedQuery.isEmpty())
         return true;
-    ensureFolded(entry);
     if (m_foldedQuery.size() == 1) {
         // One character: a vectorised character scan beats any substring search.
         const QChar c = m_foldedQuery.front();
@@ -224,6 +215,7 @@ void PromptListModel::setSearchText(const QString& text)
     if (folded == m_foldedQuery)
         return;
     const QString previous = m_foldedQuery;
+    prepareSearch();
     // A reset, not row-by-row changes: one pass over the folded texts, and the view relays out once.
     beginResetModel();
     if (isFiltering()) {
@@ -250,6 +242,7 @@ void PromptListModel::rebuildVisible()
     m_visible.clear();
     if (!isFiltering())
         return;
+    prepareSearch();
     for (qsizetype source = 0; source < m_entries.size(); ++source) {
         if (accepts(m_entries.at(source)))
             m_visible.append(static_cast<int>(source));
@@ -269,9 +262,9 @@ qsizetype PromptListModel::visiblePosition(int source) const
 void PromptListModel::insertPrompt(qsizetype source)
 {
     forgetRecentResults();
+    prepareSearch();
     const PromptSnippet& inserted = m_store->prompts().at(source);
     Entry entry = makeEntry(inserted);
-    addUnfolded(1);
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
         beginInsertRows(QModelIndex(), at, at);
@@ -301,8 +294,7 @@ void PromptListModel::insertPrompt(qsizetype source)
 void PromptListModel::removePrompt(qsizetype source)
 {
     forgetRecentResults();
-    if (!m_entries.at(source).folded)
-        --m_unfolded;
+    prepareSearch();
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
         beginRemoveRows(QModelIndex(), at, at);
@@ -326,9 +318,8 @@ void PromptListModel::removePrompt(qsizetype source)
 void PromptListModel::updatePrompt(qsizetype source)
 {
     forgetRecentResults();
+    prepareSearch();
     Entry entry = makeEntry(m_store->prompts().at(source));
-    if (m_entries.at(source).folded)
-        addUnfolded(1);
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
         m_entries[source] = std::move(entry);
@@ -361,6 +352,7 @@ void PromptListModel::updatePrompt(qsizetype source)
 void PromptListModel::movePrompt(qsizetype from, qsizetype to)
 {
     forgetRecentResults();
+    prepareSearch();
     if (from == to)
         return;
     const int source = static_cast<int>(from);
@@ -408,12 +400,7 @@ void PromptListModel::resetPrompts()
 {
     forgetRecentResults();
     beginResetModel();
-    m_entries.clear();
-    m_entries.reserve(m_store->prompts().size());
-    for (const PromptSnippet& snippet : m_store->prompts())
-        m_entries.append(makeEntry(snippet));
-    m_unfolded = 0;
-    addUnfolded(m_entries.size());
+    startFolding();
     rebuildVisible();
     endResetModel();
 }

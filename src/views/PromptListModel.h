@@ -7,8 +7,8 @@
 #include <QList>
 #include <QString>
 #include <QStringMatcher>
-#include <QTimer>
 #include <QUuid>
+#include <future>
 #include <optional>
 
 class PromptStore;
@@ -44,9 +44,9 @@ public:
     void setSearchText(const QString& text);
     QString query() const { return m_query; }
     bool isFiltering() const { return !m_foldedQuery.isEmpty(); }
-    // Every prompt has its case-folded copies: a search now only compares. Reached soon after the list opens,
-    // once the event loop has been idle for a few turns.
-    bool isSearchPrepared() const { return m_unfolded == 0; }
+    // Every prompt has its case-folded copies: a search now only compares. Reached soon after the model is built
+    // (the copies are made on a worker thread) and at the latest on the first search.
+    bool isSearchPrepared() const;
 
     // Typed access for the view and the delegate; `row` is a row of this model.
     const PromptSnippet& snippet(int row) const;
@@ -65,25 +65,30 @@ public:
 
 private:
     // Case-folded copies let a keystroke search with a plain case-sensitive scan: folding is the same per-character
-    // mapping Qt::CaseInsensitive applies, done once per prompt instead of on every comparison. They are made in
-    // small batches while the event loop is idle after the list opens, so start-up does not wait for them, and on
-    // demand for any prompt a search reaches first.
+    // mapping Qt::CaseInsensitive applies, done once per prompt instead of on every comparison.
     struct Entry
     {
         PromptSnippet snippet;
+        // Set by prepareSearch(), which const searches call.
         mutable QString foldedTitle;
         mutable QString foldedBody;
-        mutable bool folded = false;
         // Filled on first use: only the rows that get painted pay for the template scan and the preview.
         mutable std::optional<int> variableCount;
         mutable std::optional<QString> preview;
     };
+    struct FoldedTexts
+    {
+        QString title;
+        QString body;
+    };
 
+    // A single prompt, folded at once.
     static Entry makeEntry(const PromptSnippet& snippet);
-    void ensureFolded(const Entry& entry) const;
-    // Entries were added unfolded: fold them while idle.
-    void addUnfolded(qsizetype count);
-    void foldNextBatch();
+    // Folding a whole library (tens of milliseconds for 10,000 prompts) runs on a worker thread while the window
+    // is built and painted; the entries stay unfolded until prepareSearch() takes the result, which anything that
+    // searches or changes the entries calls first (waiting only if the worker is not done yet).
+    void startFolding();
+    void prepareSearch() const;
     bool accepts(const Entry& entry) const;
     void setFoldedQuery(const QString& folded);
     void rebuildVisible();
@@ -110,7 +115,6 @@ private:
     QStringMatcher m_matcher; // over m_foldedQuery, case-sensitive: its skip table is built once per query
     // Visible rows of recent queries, by folded query; cleared by any change to the prompts.
     QHash<QString, QList<int>> m_recentResults;
-    QTimer m_foldingTimer;
-    qsizetype m_nextToFold = 0;
-    mutable qsizetype m_unfolded = 0;
+    // The worker's result for m_entries as they were when it started; invalid once taken.
+    mutable std::future<QList<FoldedTexts>> m_folding;
 };

@@ -6,9 +6,3 @@ quillbox_add_test(tst_LibraryViewModel
 quillbox_add_test(tst_LibraryView
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LibraryView.cpp ${CMAKE_CURRENT_LIST_DIR}/LibraryTestSupport.h
     LIBRARIES quillbox_ui LABELS views library gui)
-
-# Keystroke-to-repaint timing on a 10,000-prompt library. A benchmark, not a test: run it by hand.
-add_executable(bench_LibrarySearch ${CMAKE_CURRENT_LIST_DIR}/bench_LibrarySearch.cpp
-                                   ${CMAKE_CURRENT_LIST_DIR}/LibraryTestSupport.h)
-target_link_libraries(bench_LibrarySearch PRIVATE quillbox_ui quillbox_warnings Qt6::Test)
-target_include_directories(bench_LibrarySearch PRIVATE ${CMAKE_SOURCE_DIR}/tests)

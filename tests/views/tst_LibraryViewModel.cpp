@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(modelTitles(model), expectedTitles(store.prompts(), search));
         QCOMPARE(storeIndexes(model), expectedStoreIndexes(store, modelTitles(model)));
         QCOMPARE(moved.size(), expectMoveSignal ? 1 : 0);
-        // Whatever the change, idle time prepares every prompt for searching again.
+        // Whatever the change, every prompt ends up prepared for searching.
         QTRY_VERIFY(model.isSearchPrepared());
         model.setSearchText(u"e"_s);
         QCOMPARE(modelTitles(model), expectedTitles(store.prompts(), u"e"_s));
@@ -213,19 +213,18 @@ private Q_SLOTS:
     }
 
     // Random texts over letters whose case folding is not plain ASCII: the folded-copy search must agree with
-    // Qt's case-insensitive search for every query, whether the folded copies were made while the event loop was
-    // idle, only partly, or not yet (then the search makes them).
+    // Qt's case-insensitive search for every query, whether the first search comes while the folded copies are
+    // still being made or after.
     void searchAgreesWithCaseInsensitiveContains_data()
     {
-        QTest::addColumn<int>("idleTurns");
-        QTest::newRow("searched before any idle time") << 0;
-        QTest::newRow("searched between idle batches") << 1;
-        QTest::newRow("searched after idle folding") << -1;
+        QTest::addColumn<bool>("waitForFolding");
+        QTest::newRow("searched as soon as the list is built") << false;
+        QTest::newRow("searched once the folded copies are ready") << true;
     }
 
     void searchAgreesWithCaseInsensitiveContains()
     {
-        QFETCH(int, idleTurns);
+        QFETCH(bool, waitForFolding);
         const QString alphabet = u"aAbBßẞéÉöÖσΣςıİkK  \u2028"_s;
         QRandomGenerator random(20240611);
         const auto text = [&](int length) {
@@ -240,10 +239,8 @@ private Q_SLOTS:
                 PromptSnippet::make(text(1 + random.bounded(10)) + QString::number(i), text(random.bounded(30))));
         TemporaryLibrary library(prompts);
         PromptListModel model(library.store.get());
-        if (idleTurns < 0)
+        if (waitForFolding)
             QTRY_VERIFY(model.isSearchPrepared());
-        for (int turn = 0; turn < idleTurns; ++turn)
-            QCoreApplication::processEvents();
         for (int i = 0; i < 300; ++i) {
             const QString search = text(1 + random.bounded(3));
             model.setSearchText(search);
