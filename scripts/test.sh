@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# The benchmarks are built too (not run), so a change that breaks one shows here.
+"$root/scripts/build.sh" -DQUILLBOX_BUILD_BENCHMARKS=ON
 build_dir=${QUILLBOX_BUILD_DIR:-$root/build}
 cd "$build_dir"
 ctest --output-on-failure --no-tests=error --parallel "$(nproc)" "$@"
