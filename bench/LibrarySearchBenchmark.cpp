@@ -124,8 +124,8 @@ QLineEdit* searchEdit(const LibraryView& view)
     return view.searchField()->lineEdit();
 }
 
-// The library screen as the window opens it: light palette, the window's size, shown and exposed. The model
-// starts folding the search texts on the first turns of the event loop, as after a real start.
+// The library screen as the window opens it: light palette, the window's size, shown and exposed. Its model has
+// started folding the search texts on a worker thread, as after a real start.
 std::unique_ptr<LibraryView> openView(PromptStore* store)
 {
     auto view = std::make_unique<LibraryView>(store, AppearanceMode::system, LibraryView::Callbacks {});
@@ -441,17 +441,17 @@ void registerBenchmarks(Bench& bench)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 
-    struct Search
+    struct NamedQuery
     {
         const char* name;
         QString query;
     };
-    static const Search searches[] {
+    static const NamedQuery searches[] {
         { "one_letter", u"e"_s },
         { "a_word", u"review"_s },
         { "a_word_that_matches_nothing", u"zebra"_s },
     };
-    for (const Search& search : searches) {
+    for (const NamedQuery& search : searches) {
         for (const bool prepared : { true, false }) {
             const std::string name
                 = std::string("FullSearch/") + search.name + (prepared ? "/prepared" : "/as_the_model_is_built");
@@ -467,16 +467,11 @@ void registerBenchmarks(Bench& bench)
 
     // "straße" is not in the generated library: every title and body is scanned to its end. "größe" is in about
     // two prompts out of three, as a common word would be, so most scans stop early.
-    struct FilterQuery
-    {
-        const char* name;
-        QString query;
-    };
-    static const FilterQuery filterQueries[] {
+    static const NamedQuery filterQueries[] {
         { "strasse_matches_nothing", u"straße"_s },
         { "groesse_in_most_prompts", u"größe"_s },
     };
-    for (const FilterQuery& filter : filterQueries) {
+    for (const NamedQuery& filter : filterQueries) {
         benchmark::RegisterBenchmark(
             (std::string("Filter/folded_copies/") + filter.name).c_str(),
             [&bench, &filter](benchmark::State& state) { filterFoldedCopies(state, bench, filter.query); })
