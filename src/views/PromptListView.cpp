@@ -487,32 +487,29 @@ void PromptListView::startMotions()
     viewport()->update();
 }
 
+// Finished motions come to rest: at zero they are dropped, elsewhere they hold their target. True while any runs.
+bool PromptListView::settleMotions(QHash<QUuid, RowMotion>& motions, qreal t, qreal tolerance)
+{
+    bool running = false;
+    for (auto it = motions.begin(); it != motions.end();) {
+        if (!it->isFinished(t, tolerance)) {
+            running = true;
+            ++it;
+        } else if (it->target() == 0) {
+            it = motions.erase(it);
+        } else {
+            *it = RowMotion(it->target());
+            ++it;
+        }
+    }
+    return running;
+}
+
 void PromptListView::advanceFrame()
 {
     const qreal t = now();
-    bool running = false;
-    for (auto it = m_offsets.begin(); it != m_offsets.end();) {
-        if (!it->isFinished(t, offsetTolerance)) {
-            running = true;
-            ++it;
-        } else if (it->target() == 0) {
-            it = m_offsets.erase(it);
-        } else {
-            *it = RowMotion(it->target());
-            ++it;
-        }
-    }
-    for (auto it = m_hover.begin(); it != m_hover.end();) {
-        if (!it->isFinished(t, amountTolerance)) {
-            running = true;
-            ++it;
-        } else if (it->target() == 0) {
-            it = m_hover.erase(it);
-        } else {
-            *it = RowMotion(it->target());
-            ++it;
-        }
-    }
+    bool running = settleMotions(m_offsets, t, offsetTolerance);
+    running = settleMotions(m_hover, t, amountTolerance) || running;
     if (m_liftedId && !isDragActive()) {
         if (m_lift.isFinished(t, amountTolerance)) {
             m_liftedId.reset();

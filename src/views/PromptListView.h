@@ -128,6 +128,7 @@ private:
 
     void startMotions();
     void advanceFrame();
+    static bool settleMotions(QHash<QUuid, RowMotion>& motions, qreal t, qreal tolerance);
     void setHovered(std::optional<QUuid> id);
     void updateHover(const QPointF& position);
 

@@ -1,5 +1,6 @@
 #include "SettingsView.h"
 
+#include "AlertAppearance.h"
 #include "CardAppMark.h"
 #include "DestructiveButton.h"
 #include "FormButton.h"
@@ -19,7 +20,6 @@
 #include "app/LaunchAtLoginController.h"
 #include "app/LoginItemService.h"
 #include "app/QtFileDialogs.h"
-#include "design/AppMarkView.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"
 #include "design/LanternIconButton.h"
@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QtMath>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -149,29 +148,10 @@ QWidget* settingToggleRow(const QString& title, const QString& description, cons
 // icon), the title as a bold headline that is also the window title, and a floor on the width.
 QMessageBox* makeAlert(QWidget* parent, const QString& title, const QString& objectName)
 {
-    constexpr qreal iconSide = 48;
     constexpr int minimumWidth = 320;
     auto* box = new QMessageBox(parent);
     box->setObjectName(objectName);
-    box->setAttribute(Qt::WA_WindowPropagation);
-    box->setWindowModality(Qt::WindowModal);
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setTextFormat(Qt::PlainText);
-
-    const qreal ratio = parent->devicePixelRatioF();
-    QPixmap icon(QSize(qCeil(iconSide * ratio), qCeil(iconSide * ratio)));
-    icon.setDevicePixelRatio(ratio);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Inset by a point so the mark's border is not cut at the pixmap's edge.
-    AppMarkView::paintMark(painter, QRectF(1, 1, iconSide - 2, iconSide - 2));
-    painter.end();
-    box->setIconPixmap(icon);
-
-    if (auto* heading = box->findChild<QLabel*>(u"qt_msgbox_label"_s))
-        heading->setFont(LanternFonts::headline());
+    AlertAppearance::apply(*box, title);
     // QMessageBox wraps at a width taken from the screen, which can break even the title on a small screen.
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
         grid->addItem(new QSpacerItem(minimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
