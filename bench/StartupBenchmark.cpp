@@ -50,7 +50,7 @@ constexpr auto paintTimeout = std::chrono::seconds(60);
 constexpr auto settleTime = std::chrono::seconds(1);
 constexpr std::string_view paintedLine = "quillbox-shell: window painted";
 
-QByteArray requiredEnvironment(const char* name, const char* fallback)
+QByteArray environmentOr(const char* name, const char* fallback)
 {
     const char* value = std::getenv(name);
     return value && *value ? QByteArray(value) : QByteArray(fallback);
@@ -161,7 +161,7 @@ public:
             QDir(root).mkpath(QString::fromLatin1(sub));
         QFile::setPermissions(root + u"/runtime"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_environment = {
-            "PATH=" + requiredEnvironment("PATH", "/usr/bin:/bin"),
+            "PATH=" + environmentOr("PATH", "/usr/bin:/bin"),
             "HOME=" + QFile::encodeName(root + u"/home"_s),
             "XDG_DATA_HOME=" + QFile::encodeName(dataHome.isEmpty() ? root + u"/data"_s : dataHome),
             "XDG_CONFIG_HOME=" + QFile::encodeName(root + u"/config"_s),
