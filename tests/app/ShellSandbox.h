@@ -117,14 +117,15 @@ private:
 };
 
 // An X server of our own on the first free display, which Xvfb picks itself (-displayfd), so parallel runs never
-// collide. No window manager: focus moves only when a client (or xdotool) moves it.
+// collide. No window manager: focus moves only when a client (or xdotool) moves it. -noreset keeps the server from
+// resetting when its last client leaves, which drops a client that is connecting at that moment.
 class XServer
 {
 public:
     explicit XServer(const QString& screenSize = QStringLiteral("1024x768x24"))
         : m_run(QStringLiteral("Xvfb"),
                 { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-screen"), QStringLiteral("0"), screenSize },
+                  QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"), screenSize },
                 QProcessEnvironment::systemEnvironment())
     {
         QByteArray line;

@@ -98,6 +98,7 @@ private:
 };
 
 // An Xvfb on the first free display number, which it picks itself (-displayfd) so parallel test runs never collide.
+// -noreset keeps it from resetting when its last client leaves, which drops a client that is connecting just then.
 class XvfbServer
 {
 public:
@@ -106,7 +107,8 @@ public:
         dieWithParent(m_process);
         m_process.start(QStringLiteral("Xvfb"),
                         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                          QStringLiteral("0"),
                           QStringLiteral("800x600x24") });
         if (m_process.waitForStarted(processTimeoutMs)) {
             const QString number = readReadyLine(m_process);
