@@ -4,6 +4,8 @@
 // so a run never sees the user's library, settings or running Quillbox. Every process is owned by a QProcess and
 // killed by its pid when its owner goes away, also when a test fails half-way.
 
+#include "XvfbArguments.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -116,17 +118,13 @@ private:
     QString m_errors;
 };
 
-// An X server of our own on the first free display, which Xvfb picks itself (-displayfd), so parallel runs never
-// collide. No window manager: focus moves only when a client (or xdotool) moves it. -noreset keeps the server from
-// resetting when its last client leaves, which drops a client that is connecting at that moment.
+// An X server of our own on the first free display (see xvfbArguments). No window manager: focus moves only when a
+// client (or xdotool) moves it.
 class XServer
 {
 public:
     explicit XServer(const QString& screenSize = QStringLiteral("1024x768x24"))
-        : m_run(QStringLiteral("Xvfb"),
-                { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"), screenSize },
-                QProcessEnvironment::systemEnvironment())
+        : m_run(QStringLiteral("Xvfb"), xvfbArguments(screenSize), QProcessEnvironment::systemEnvironment())
     {
         QByteArray line;
         while (!line.contains('\n') && m_run.isRunning() && m_run.process().waitForReadyRead(processTimeoutMs))

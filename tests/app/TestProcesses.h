@@ -4,6 +4,8 @@
 // Every process started here is owned by a QProcess and killed by its pid when the helper goes away, so a failed
 // test leaves nothing running.
 
+#include "XvfbArguments.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -97,19 +99,14 @@ private:
     QString m_address;
 };
 
-// An Xvfb on the first free display number, which it picks itself (-displayfd) so parallel test runs never collide.
-// -noreset keeps it from resetting when its last client leaves, which drops a client that is connecting just then.
+// An Xvfb on the first free display number (see xvfbArguments).
 class XvfbServer
 {
 public:
     XvfbServer()
     {
         dieWithParent(m_process);
-        m_process.start(QStringLiteral("Xvfb"),
-                        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                          QStringLiteral("0"),
-                          QStringLiteral("800x600x24") });
+        m_process.start(QStringLiteral("Xvfb"), xvfbArguments(QStringLiteral("800x600x24")));
         if (m_process.waitForStarted(processTimeoutMs)) {
             const QString number = readReadyLine(m_process);
             if (!number.isEmpty())

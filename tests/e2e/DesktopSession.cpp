@@ -1,5 +1,7 @@
 #include "DesktopSession.h"
 
+#include "app/XvfbArguments.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -93,13 +95,8 @@ bool DesktopSession::start(QString* error)
         return false;
     }
 
-    // -noreset: by default the server resets when its last client leaves and drops any client still in its
-    // connection handshake at that moment; trayer starting while an xdotool poll ends then fails with "cannot open
-    // display" (seen about one start in fifteen on a loaded machine, never with -noreset).
     m_xvfb = std::make_unique<ChildProcess>(
-        u"Xvfb"_s,
-        QStringList { u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s, u"-screen"_s, u"0"_s,
-                      u"%1x%2x24"_s.arg(screenSize.width()).arg(screenSize.height()) },
+        u"Xvfb"_s, xvfbArguments(u"%1x%2x24"_s.arg(screenSize.width()).arg(screenSize.height())),
         QProcessEnvironment::systemEnvironment());
     const QString number = m_xvfb->readReadyLine(waitTimeoutMs);
     if (number.isEmpty()) {
