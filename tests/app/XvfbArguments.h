@@ -10,6 +10,8 @@
 // (seen about one start in fifteen on a loaded machine, never with -noreset).
 inline QStringList xvfbArguments(const QString& screenSize)
 {
-    return { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-             QStringLiteral("-noreset"),   QStringLiteral("-screen"), QStringLiteral("0"), screenSize };
+    return { QStringLiteral("-displayfd"), QStringLiteral("1"),
+             QStringLiteral("-nolisten"),  QStringLiteral("tcp"),
+             QStringLiteral("-noreset"),   QStringLiteral("-screen"),
+             QStringLiteral("0"),          screenSize };
 }
