@@ -1,6 +1,6 @@
 #include "DeleteConfirmationOverlay.h"
 
-#include "DeleteDialogButton.h"
+#include "design/DeleteDialogButton.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"
 #include "design/LanternIcons.h"

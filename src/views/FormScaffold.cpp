@@ -1,6 +1,6 @@
 #include "FormScaffold.h"
 
-#include "FormLabel.h"
+#include "design/FormLabel.h"
 #include "design/LanternChromeBackground.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"

@@ -1,6 +1,6 @@
 #include "LibraryEmptyState.h"
 
-#include "SymbolView.h"
+#include "design/SymbolView.h"
 #include "design/LanternFonts.h"
 
 #include <QEvent>

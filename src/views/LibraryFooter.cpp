@@ -1,6 +1,6 @@
 #include "LibraryFooter.h"
 
-#include "SymbolView.h"
+#include "design/SymbolView.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"
 #include "design/LanternSurfaces.h"

@@ -1,7 +1,7 @@
 #include "LibrarySearchField.h"
 
-#include "RowMotion.h"
-#include "SymbolView.h"
+#include "design/RowMotion.h"
+#include "design/SymbolView.h"
 #include "design/LanternCard.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"

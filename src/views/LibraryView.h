@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppearanceMode.h"
+#include "services/AppearanceMode.h"
 #include "model/PromptSnippet.h"
 
 #include <QUuid>

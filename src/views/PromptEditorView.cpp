@@ -1,9 +1,9 @@
 #include "PromptEditorView.h"
 
-#include "FormButton.h"
-#include "FormLabel.h"
+#include "design/FormButton.h"
+#include "design/FormLabel.h"
 #include "FormScaffold.h"
-#include "FormTextField.h"
+#include "design/FormTextField.h"
 #include "VariableChips.h"
 #include "design/LanternCard.h"
 #include "design/LanternColors.h"

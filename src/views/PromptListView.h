@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PromptRowDelegate.h"
-#include "RowMotion.h"
+#include "design/RowMotion.h"
 #include "model/PromptSnippet.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppServices.h"
+#include "services/AppServices.h"
 #include "LanternRoute.h"
-#include "app/AppearanceMode.h"
+#include "services/AppearanceMode.h"
 #include "model/PromptSnippet.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppServices.h"
+#include "services/AppServices.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "StoreErrorAlert.h"
 
-#include "AlertAppearance.h"
+#include "design/AlertAppearance.h"
 
 #include <QLabel>
 #include <QPushButton>

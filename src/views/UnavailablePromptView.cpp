@@ -1,7 +1,7 @@
 #include "UnavailablePromptView.h"
 
-#include "FormButton.h"
-#include "SymbolView.h"
+#include "design/FormButton.h"
+#include "design/SymbolView.h"
 #include "design/LanternFonts.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ShellSandbox.h"
+#include "support/ShellSandbox.h"
 #include "app/SingleInstance.h"
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"

@@ -1,4 +1,4 @@
-#include "ShellSandbox.h"
+#include "support/ShellSandbox.h"
 #include "X11Probe.h"
 
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 #include "DesktopSession.h"
 
-#include "app/XvfbArguments.h"
+#include "support/XvfbArguments.h"
 
 #include <QDir>
 #include <QFile>

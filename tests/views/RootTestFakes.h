@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ClipboardService.h"
+#include "services/ClipboardService.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FileDialogs.h"
-#include "app/FileManagerRevealer.h"
-#include "app/LoginItemService.h"
+#include "services/FileDialogs.h"
+#include "services/FileManagerRevealer.h"
+#include "services/LoginItemService.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "design/LanternIconButton.h"
 #include "design/LanternTheme.h"
 #include "views/DeleteConfirmationOverlay.h"
-#include "views/DeleteDialogButton.h"
+#include "design/DeleteDialogButton.h"
 #include "views/LibraryEmptyState.h"
 #include "views/LibraryFooter.h"
 #include "views/LibrarySearchField.h"

@@ -1,5 +1,5 @@
 #include "design/LanternTheme.h"
-#include "views/FormLabel.h"
+#include "design/FormLabel.h"
 #include "views/VariableChips.h"
 #include "views/VariableFillView.h"
 

@@ -2,7 +2,7 @@
 // for a prompt that no longer exists.
 
 #include "ScreenshotRegistry.h"
-#include "app/AppSettings.h"
+#include "services/AppSettings.h"
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"
 #include "views/QuillboxRootView.h"
