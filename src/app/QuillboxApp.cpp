@@ -1,18 +1,18 @@
 #include "QuillboxApp.h"
 
+#include "FirstPaintTrace.h"
+#include "PopupPlacement.h"
+#include "PopupWindow.h"
+#include "TerminationSignals.h"
+#include "TrayController.h"
+#include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/AutostartLoginItemService.h"
 #include "services/DBusFileManagerRevealer.h"
-#include "FirstPaintTrace.h"
 #include "services/MenuBarWindowController.h"
-#include "PopupPlacement.h"
-#include "PopupWindow.h"
 #include "services/QtFileDialogs.h"
 #include "services/SystemClipboardService.h"
-#include "TerminationSignals.h"
-#include "TrayController.h"
 #include "store/PromptStore.h"
-#include "services/AppServices.h"
 #include "views/QuillboxRootView.h"
 
 #include <QApplication>
@@ -49,11 +49,7 @@ QuillboxApp::QuillboxApp(PromptRepository repository, QObject* parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, &QuillboxApp::flushStore, Qt::DirectConnection);
 }
 
-QuillboxApp::~QuillboxApp()
-{
-    if (m_window && MenuBarWindowController::popupWindow() == m_window.get())
-        MenuBarWindowController::setPopupWindow(nullptr);
-}
+QuillboxApp::~QuillboxApp() = default;
 
 QWidget* QuillboxApp::createContent(PromptStore& store, const AppServices& services, QWidget* parent)
 {
@@ -96,17 +92,20 @@ PromptStore& QuillboxApp::store()
 AppServices QuillboxApp::services()
 {
     if (!m_clipboard) {
+        m_settings = std::make_unique<AppSettings>();
         m_clipboard = std::make_unique<SystemClipboardService>();
         m_loginItems = std::make_unique<AutostartLoginItemService>();
         m_fileDialogs = std::make_unique<QtFileDialogs>();
         m_revealer = std::make_unique<DBusFileManagerRevealer>();
+        m_windowController = std::make_unique<MenuBarWindowController>();
     }
     AppServices result;
-    result.settings = AppSettings::shared();
+    result.settings = m_settings.get();
     result.clipboard = m_clipboard.get();
     result.loginItems = m_loginItems.get();
     result.fileDialogs = m_fileDialogs.get();
     result.revealer = m_revealer.get();
+    result.windowController = m_windowController.get();
     result.quitApplication = [this] { quit(); };
     return result;
 }
@@ -118,7 +117,7 @@ PopupWindow& QuillboxApp::window()
         m_window->setContent(createContent(store(), services(), m_window.get()));
         if (isTracing())
             new FirstPaintTrace(m_window.get(), "quillbox-shell: window painted");
-        MenuBarWindowController::setPopupWindow(m_window.get());
+        m_windowController->setPopupWindow(m_window.get());
     }
     return *m_window;
 }

@@ -5,8 +5,10 @@
 #include <QObject>
 #include <memory>
 
+class AppSettings;
 class AutostartLoginItemService;
 class DBusFileManagerRevealer;
+class MenuBarWindowController;
 class PopupWindow;
 class PromptStore;
 class QtFileDialogs;
@@ -55,10 +57,12 @@ private:
     PromptRepository m_repository;
     // Declared before the window: the content refers to the store and the services, so the window goes first.
     std::unique_ptr<PromptStore> m_store;
+    std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<SystemClipboardService> m_clipboard;
     std::unique_ptr<AutostartLoginItemService> m_loginItems;
     std::unique_ptr<QtFileDialogs> m_fileDialogs;
     std::unique_ptr<DBusFileManagerRevealer> m_revealer;
+    std::unique_ptr<MenuBarWindowController> m_windowController;
     std::unique_ptr<PopupWindow> m_window;
     TrayController* m_tray = nullptr;
     TerminationSignals* m_terminationSignals = nullptr;

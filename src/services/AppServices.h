@@ -7,8 +7,11 @@ class ClipboardService;
 class FileDialogs;
 class FileManagerRevealer;
 class LoginItemService;
+class MenuBarWindowController;
 
-// The system services the screens use, handed down from the application (tests pass fakes). Not owned.
+// The desktop services the screens use, built by the shell for the whole run and handed down (tests pass fakes).
+// Not owned. A screen never builds a service of its own: `settings` is always set, and each screen names the others
+// it needs. A copy with no clipboard fails like a refused copy; no window controller means nothing hides the window.
 struct AppServices
 {
     AppSettings* settings = nullptr;
@@ -16,6 +19,7 @@ struct AppServices
     LoginItemService* loginItems = nullptr;
     FileDialogs* fileDialogs = nullptr;
     FileManagerRevealer* revealer = nullptr;
+    MenuBarWindowController* windowController = nullptr;
     // Ends the application; the caller has flushed the store already.
     std::function<void()> quitApplication;
 };

@@ -1,7 +1,5 @@
 #include "AppSettings.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QStringList>
 #include <array>
 
@@ -36,12 +34,6 @@ const KeyDefinition& definition(AppSettings::Key key)
     Q_UNREACHABLE();
 }
 
-QPointer<AppSettings>& sharedInstance()
-{
-    static QPointer<AppSettings> instance;
-    return instance;
-}
-
 } // namespace
 
 AppSettings::AppSettings(QObject* parent)
@@ -58,24 +50,6 @@ AppSettings::AppSettings(const QString& filePath, QObject* parent)
 }
 
 AppSettings::~AppSettings() = default;
-
-AppSettings* AppSettings::shared()
-{
-    QPointer<AppSettings>& instance = sharedInstance();
-    if (!instance)
-        instance = new AppSettings(QCoreApplication::instance());
-    return instance;
-}
-
-void AppSettings::setShared(AppSettings* settings)
-{
-    sharedInstance() = settings;
-}
-
-QString AppSettings::keyName(Key key)
-{
-    return definition(key).name;
-}
 
 QVariant AppSettings::defaultValue(Key key)
 {

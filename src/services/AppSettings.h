@@ -8,8 +8,9 @@
 #include <QVariant>
 #include <memory>
 
-// The app's two user settings over QSettings (organisation and application "Quillbox"). Views that show the same key
-// share one instance, so a change made in one is seen by the others at once through the key's changed signal.
+// The app's two user settings over QSettings (organisation and application "Quillbox"). The shell makes one for
+// the run and every screen shares it, so a change made in one is seen by the others at once through the key's
+// changed signal.
 class AppSettings : public QObject
 {
     Q_OBJECT
@@ -27,13 +28,6 @@ public:
     explicit AppSettings(const QString& filePath, QObject* parent = nullptr);
     ~AppSettings() override;
 
-    // The instance the whole app shares. Created on first use for the user's settings file and owned by the
-    // application object, unless one was handed over with setShared() before.
-    static AppSettings* shared();
-    // Makes `settings` the shared instance (not owned); nullptr goes back to the default on the next shared().
-    static void setShared(AppSettings* settings);
-
-    static QString keyName(Key key);
     static QVariant defaultValue(Key key);
 
     // A stored text that is not one of the raw values reads as system.

@@ -1,15 +1,8 @@
 #include "LaunchAtLoginController.h"
 
-#include "AutostartLoginItemService.h"
-
-LaunchAtLoginController::LaunchAtLoginController(QObject* parent)
-    : LaunchAtLoginController(std::make_unique<AutostartLoginItemService>(), parent)
-{
-}
-
-LaunchAtLoginController::LaunchAtLoginController(std::unique_ptr<LoginItemService> service, QObject* parent)
+LaunchAtLoginController::LaunchAtLoginController(LoginItemService* service, QObject* parent)
     : QObject(parent)
-    , m_service(std::move(service))
+    , m_service(service)
     , m_status(m_service->status())
 {
 }

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
 #include <optional>
 
 // The launch-at-login switch of the settings screen. It keeps a copy of the registration's status, taken at
@@ -15,10 +14,9 @@ class LaunchAtLoginController : public QObject
     Q_OBJECT
 
 public:
-    // The real registration (an autostart entry for the running executable).
-    explicit LaunchAtLoginController(QObject* parent = nullptr);
-    // Any backend; screen tests pass a fake.
-    explicit LaunchAtLoginController(std::unique_ptr<LoginItemService> service, QObject* parent = nullptr);
+    // `service` is borrowed: the application keeps one registration service for the whole run, and a settings
+    // screen builds a controller over it each time it opens. It must outlive the controller.
+    explicit LaunchAtLoginController(LoginItemService* service, QObject* parent = nullptr);
     ~LaunchAtLoginController() override;
 
     LoginItemStatus status() const { return m_status; }
@@ -42,7 +40,7 @@ Q_SIGNALS:
 private:
     void setErrorMessage(std::optional<QString> errorMessage);
 
-    std::unique_ptr<LoginItemService> m_service;
+    LoginItemService* m_service;
     LoginItemStatus m_status;
     std::optional<QString> m_errorMessage;
 };

@@ -1,47 +1,25 @@
 #include "MenuBarWindowController.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QWidget>
 
-namespace {
-
-QPointer<QWidget>& registeredPopup()
+void MenuBarWindowController::dismiss()
 {
-    static QPointer<QWidget> popup;
-    return popup;
-}
-
-} // namespace
-
-namespace MenuBarWindowController {
-
-void dismiss()
-{
-    // Deferred so the caller's current work (the copy flow updating the screen) finishes before the window goes.
+    // Deferred so the caller's current work (the copy flow updating the screen) finishes before the window goes. The
+    // popup is looked at then, through a guard of its own: the controller may be gone by that time.
     QMetaObject::invokeMethod(
         qApp,
-        [] {
+        [popup = m_popup] {
             QWidget* window = QApplication::activeWindow();
-            if (!window) {
-                QWidget* popup = registeredPopup();
-                if (popup && popup->isVisible())
-                    window = popup;
-            }
+            if (!window && popup && popup->isVisible())
+                window = popup;
             if (window)
                 window->hide();
         },
         Qt::QueuedConnection);
 }
 
-void setPopupWindow(QWidget* window)
+void MenuBarWindowController::setPopupWindow(QWidget* window)
 {
-    registeredPopup() = window ? window->window() : nullptr;
+    m_popup = window ? window->window() : nullptr;
 }
-
-QWidget* popupWindow()
-{
-    return registeredPopup();
-}
-
-} // namespace MenuBarWindowController

@@ -7,15 +7,15 @@
 #include "ToastView.h"
 #include "UnavailablePromptView.h"
 #include "VariableFillView.h"
+#include "design/LanternColors.h"
+#include "design/LanternSurfaces.h"
+#include "design/LanternTheme.h"
+#include "model/PromptTemplate.h"
 #include "services/AppAppearanceController.h"
 #include "services/AppSettings.h"
 #include "services/ClipboardService.h"
 #include "services/MenuBarWindowController.h"
 #include "services/WindowVisibilityObserver.h"
-#include "design/LanternColors.h"
-#include "design/LanternSurfaces.h"
-#include "design/LanternTheme.h"
-#include "model/PromptTemplate.h"
 #include "store/PromptStore.h"
 
 #include <QCoreApplication>
@@ -84,15 +84,13 @@ QuillboxRootView::QuillboxRootView(PromptStore* store, AppServices services, QWi
     : QWidget(parent)
     , m_store(store)
     , m_services(std::move(services))
-    , m_settings(m_services.settings ? m_services.settings : AppSettings::shared())
+    , m_settings(m_services.settings)
     , m_toast(new ToastView(this))
     , m_visibilityObserver(new WindowVisibilityObserver(
           window(), [this] { resetForNextPresentation(); }, this))
 {
     setObjectName(u"quillboxRootView"_s);
     setFixedSize(fixedWidth, fixedHeight);
-    // The settings screen writes through the same instance, so it must see the one the root view reads.
-    m_services.settings = m_settings;
 
     m_toastTask.setSingleShot(true);
     // A coarse timer may fire a little early; the toast gets its full time.
@@ -252,7 +250,12 @@ void QuillboxRootView::copyToClipboard(const QString& text)
     setRoute(LanternRoute::library());
     // Two turns of the event loop: this one lets the copy flow finish, dismiss() takes the second before hiding.
     QMetaObject::invokeMethod(
-        this, [] { MenuBarWindowController::dismiss(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (m_services.windowController)
+                m_services.windowController->dismiss();
+        },
+        Qt::QueuedConnection);
 }
 
 void QuillboxRootView::showToast(const QString& message)

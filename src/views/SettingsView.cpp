@@ -1,28 +1,26 @@
 #include "SettingsView.h"
 
+#include "FormScaffold.h"
+#include "SettingsCard.h"
 #include "design/AlertAppearance.h"
 #include "design/CardAppMark.h"
 #include "design/DestructiveButton.h"
 #include "design/FormButton.h"
 #include "design/FormLabel.h"
-#include "FormScaffold.h"
+#include "design/LanternColors.h"
+#include "design/LanternFonts.h"
+#include "design/LanternIconButton.h"
 #include "design/LineLimitedLabel.h"
 #include "design/SegmentedPicker.h"
-#include "SettingsCard.h"
 #include "design/SettingsSwitch.h"
 #include "design/SymbolView.h"
 #include "services/AppAppearanceController.h"
 #include "services/AppSettings.h"
 #include "services/AppearanceMode.h"
-#include "services/DBusFileManagerRevealer.h"
 #include "services/FileDialogs.h"
 #include "services/FileManagerRevealer.h"
 #include "services/LaunchAtLoginController.h"
 #include "services/LoginItemService.h"
-#include "services/QtFileDialogs.h"
-#include "design/LanternColors.h"
-#include "design/LanternFonts.h"
-#include "design/LanternIconButton.h"
 #include "store/PromptStore.h"
 
 #include <QCoreApplication>
@@ -54,24 +52,6 @@ const QString errorAlertTitle = u"Unable to Complete the Operation"_s;
 const QString importConfirmationTitle = u"Importing Replaces Current Prompts"_s;
 const QString importConfirmationMessage
     = u"Export a backup first. The imported file's prompt order will be preserved."_s;
-
-// The screen's controller owns its login-item service, while the app lends the screens one service for the whole
-// run: this forwards to the lent one and owns nothing.
-class LentLoginItemService : public LoginItemService
-{
-public:
-    explicit LentLoginItemService(LoginItemService* service)
-        : m_service(service)
-    {
-    }
-
-    LoginItemStatus status() const override { return m_service->status(); }
-    std::optional<QString> registerItem() override { return m_service->registerItem(); }
-    std::optional<QString> unregisterItem() override { return m_service->unregisterItem(); }
-
-private:
-    LoginItemService* m_service;
-};
 
 // The platform's thin separator line inside a card.
 class CardDivider : public QWidget
@@ -180,10 +160,8 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     , m_store(store)
     , m_services(std::move(services))
     , m_onDone(std::move(onDone))
-    , m_settings(m_services.settings ? m_services.settings : AppSettings::shared())
-    , m_launchAtLogin(m_services.loginItems ? new LaunchAtLoginController(
-                          std::make_unique<LentLoginItemService>(m_services.loginItems), this)
-                                            : new LaunchAtLoginController(this))
+    , m_settings(m_services.settings)
+    , m_launchAtLogin(new LaunchAtLoginController(m_services.loginItems, this))
 {
     setObjectName(u"settingsView"_s);
 
@@ -412,37 +390,19 @@ void SettingsView::showLaunchAtLogin()
     m_approvalNote->setVisible(status == LoginItemStatus::requiresApproval);
 }
 
-FileDialogs* SettingsView::fileDialogs()
-{
-    if (m_services.fileDialogs)
-        return m_services.fileDialogs;
-    if (!m_ownFileDialogs)
-        m_ownFileDialogs = std::make_unique<QtFileDialogs>();
-    return m_ownFileDialogs.get();
-}
-
-FileManagerRevealer* SettingsView::revealer()
-{
-    if (m_services.revealer)
-        return m_services.revealer;
-    if (!m_ownRevealer)
-        m_ownRevealer = std::make_unique<DBusFileManagerRevealer>();
-    return m_ownRevealer.get();
-}
-
 void SettingsView::showLibraryInFiles()
 {
     if (!m_store)
         return;
     // The file manager shows what is on disk: write any unsaved change first.
     m_store->flush();
-    revealer()->reveal(m_store->fileURL().toLocalFile());
+    m_services.revealer->reveal(m_store->fileURL().toLocalFile());
 }
 
 void SettingsView::chooseImportFile()
 {
     const QPointer<SettingsView> self(this);
-    const std::optional<QString> chosen = fileDialogs()->chooseImportFile(this);
+    const std::optional<QString> chosen = m_services.fileDialogs->chooseImportFile(this);
     // The dialog runs modally; the screen may have been taken down meanwhile (the window hid).
     if (!self || !chosen)
         return;
@@ -491,7 +451,7 @@ void SettingsView::performImport()
 void SettingsView::exportDocument()
 {
     const QPointer<SettingsView> self(this);
-    const std::optional<QString> location = fileDialogs()->chooseExportLocation(this);
+    const std::optional<QString> location = m_services.fileDialogs->chooseExportLocation(this);
     // Cancelled: nothing is written and nothing is flushed.
     if (!self || !location || !m_store)
         return;

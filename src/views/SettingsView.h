@@ -5,12 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AppSettings;
-class FileDialogs;
-class FileManagerRevealer;
 class LaunchAtLoginController;
 class LineLimitedLabel;
 class PromptStore;
@@ -55,7 +52,6 @@ private:
     QWidget* buildBehaviorSection();
     QWidget* buildDataSection();
     QWidget* buildAboutSection();
-    void buildFooter();
 
     void chooseAppearance(int index);
     void showAppearance();
@@ -73,9 +69,6 @@ private:
     void showImportConfirmation();
     void importConfirmationFinished();
 
-    FileDialogs* fileDialogs();
-    FileManagerRevealer* revealer();
-
     PromptStore* m_store;
     AppServices m_services;
     std::function<void()> m_onDone;
@@ -83,10 +76,6 @@ private:
     LaunchAtLoginController* m_launchAtLogin;
     std::optional<QString> m_pendingImportPath;
     std::optional<QString> m_localError;
-
-    // Stand-ins when the application hands no dialogs or revealer down.
-    std::unique_ptr<FileDialogs> m_ownFileDialogs;
-    std::unique_ptr<FileManagerRevealer> m_ownRevealer;
 
     SegmentedPicker* m_appearancePicker = nullptr;
     SettingsSwitch* m_launchAtLoginSwitch = nullptr;

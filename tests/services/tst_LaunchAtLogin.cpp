@@ -1,6 +1,6 @@
-#include "support/TestProcesses.h"
 #include "services/AutostartLoginItemService.h"
 #include "services/LaunchAtLoginController.h"
+#include "support/TestProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +108,7 @@ void tst_LaunchAtLogin::constructionReadsTheStatus()
 {
     auto service = std::make_unique<FakeLoginItemService>();
     service->current = LoginItemStatus::requiresApproval;
-    const LaunchAtLoginController controller(std::move(service));
+    const LaunchAtLoginController controller(service.get());
     QCOMPARE(controller.status(), LoginItemStatus::requiresApproval);
     QCOMPARE(controller.errorMessage(), std::nullopt);
 }
@@ -145,7 +145,7 @@ void tst_LaunchAtLogin::setEnabledRereadsTheStatus()
     (enable ? fake->afterRegister : fake->afterUnregister) = after;
     if (!error.isNull())
         (enable ? fake->registerError : fake->unregisterError) = error;
-    LaunchAtLoginController controller(std::move(service));
+    LaunchAtLoginController controller(service.get());
     QSignalSpy statusSpy(&controller, &LaunchAtLoginController::statusChanged);
     QSignalSpy errorSpy(&controller, &LaunchAtLoginController::errorMessageChanged);
     // Whoever shows the error sees the status as it is after the attempt.
@@ -175,7 +175,7 @@ void tst_LaunchAtLogin::successKeepsAnEarlierError()
     FakeLoginItemService* fake = service.get();
     fake->registerError = u"Permission denied"_s;
     fake->afterRegister = LoginItemStatus::notRegistered;
-    LaunchAtLoginController controller(std::move(service));
+    LaunchAtLoginController controller(service.get());
 
     controller.setEnabled(true);
     fake->registerError.reset();
@@ -194,7 +194,7 @@ void tst_LaunchAtLogin::refreshPicksUpOutsideChanges()
 {
     auto service = std::make_unique<FakeLoginItemService>();
     FakeLoginItemService* fake = service.get();
-    LaunchAtLoginController controller(std::move(service));
+    LaunchAtLoginController controller(service.get());
     QSignalSpy statusSpy(&controller, &LaunchAtLoginController::statusChanged);
 
     // Enabled in the session settings while the app runs: seen on the next refresh, not before.
@@ -312,8 +312,8 @@ void tst_LaunchAtLogin::registersAValidEntry()
     QFile file(service.entryFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray contents = file.readAll();
-    for (const QByteArray& line : { "Type=Application"_ba, "Name=Quillbox"_ba, "Icon=io.github.quillbox"_ba, "Terminal=false"_ba,
-                                    "X-GNOME-Autostart-enabled=true"_ba })
+    for (const QByteArray& line : { "Type=Application"_ba, "Name=Quillbox"_ba, "Icon=io.github.quillbox"_ba,
+                                    "Terminal=false"_ba, "X-GNOME-Autostart-enabled=true"_ba })
         QVERIFY2(contents.contains(line + '\n'), line.constData());
 
     if (!TestProcesses::hasProgram(u"desktop-file-validate"_s))
@@ -405,7 +405,8 @@ void tst_LaunchAtLogin::failuresCarryThePlatformsText()
         QFile blocker(autostartDirectory());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    LaunchAtLoginController controller(std::make_unique<AutostartLoginItemService>(executable, autostartDirectory()));
+    AutostartLoginItemService registration(executable, autostartDirectory());
+    LaunchAtLoginController controller(&registration);
     controller.setEnabled(true);
     QCOMPARE(controller.status(), LoginItemStatus::notRegistered);
     QVERIFY(controller.errorMessage());
@@ -420,7 +421,8 @@ void tst_LaunchAtLogin::failuresCarryThePlatformsText()
     QVERIFY(!controller.errorMessage()->isEmpty());
 
     // With no executable of our own there is nothing to register; the error is the system's "no such file" text.
-    LaunchAtLoginController orphan(std::make_unique<AutostartLoginItemService>(QString(), autostartDirectory()));
+    AutostartLoginItemService orphanRegistration(QString(), autostartDirectory());
+    LaunchAtLoginController orphan(&orphanRegistration);
     QCOMPARE(orphan.status(), LoginItemStatus::notFound);
     orphan.setEnabled(true);
     QCOMPARE(orphan.status(), LoginItemStatus::notFound);
@@ -443,7 +445,8 @@ void tst_LaunchAtLogin::defaultsToTheRunningExecutableAndXdgConfigHome()
     QCOMPARE(service.executablePath(), QCoreApplication::applicationFilePath());
     QCOMPARE(service.entryFilePath(), QDir(autostartDirectory()).filePath(u"quillbox.desktop"_s));
 
-    LaunchAtLoginController controller;
+    AutostartLoginItemService defaultRegistration;
+    LaunchAtLoginController controller(&defaultRegistration);
     controller.setEnabled(true);
     QCOMPARE(controller.status(), LoginItemStatus::enabled);
     QFile file(service.entryFilePath());

@@ -46,7 +46,6 @@ private Q_SLOTS:
 
 void tst_MenuBarWindowController::cleanup()
 {
-    MenuBarWindowController::setPopupWindow(nullptr);
     QApplication::setActiveWindow(nullptr);
 }
 
@@ -61,8 +60,9 @@ void tst_MenuBarWindowController::hidesTheActiveWindowOneTurnLater()
 
     std::optional<bool> before;
     std::optional<bool> after;
+    MenuBarWindowController controller;
     recordVisibilityLater(window, &before);
-    MenuBarWindowController::dismiss();
+    controller.dismiss();
     recordVisibilityLater(window, &after);
     QVERIFY(window->isVisible()); // nothing at once: the caller finishes its work first
 
@@ -88,7 +88,8 @@ void tst_MenuBarWindowController::doesNothingWithoutAnActiveWindow()
     QVERIFY(!QApplication::activeWindow());
 
     std::optional<bool> after;
-    MenuBarWindowController::dismiss();
+    MenuBarWindowController controller;
+    controller.dismiss();
     recordVisibilityLater(&window, &after);
     QTRY_VERIFY(after.has_value());
     QCOMPARE(after, std::optional(true));
@@ -103,10 +104,11 @@ void tst_MenuBarWindowController::fallsBackToTheRegisteredPopup()
     QApplication::setActiveWindow(nullptr);
     // Registering a child registers its window.
     auto* content = new QWidget(&popup);
-    MenuBarWindowController::setPopupWindow(content);
-    QCOMPARE(MenuBarWindowController::popupWindow(), &popup);
+    MenuBarWindowController controller;
+    controller.setPopupWindow(content);
+    QCOMPARE(controller.popupWindow(), &popup);
 
-    MenuBarWindowController::dismiss();
+    controller.dismiss();
     QTRY_VERIFY(!popup.isVisible());
 }
 

@@ -1,15 +1,15 @@
 #include "LibraryTestSupport.h"
 #include "RootTestFakes.h"
 #include "SettingsTestFakes.h"
+#include "design/DeleteDialogButton.h"
+#include "design/FormButton.h"
+#include "design/LanternIconButton.h"
+#include "design/LanternTheme.h"
 #include "services/AppAppearanceController.h"
 #include "services/AppSettings.h"
 #include "services/DesktopColorSchemeMonitor.h"
 #include "services/MenuBarWindowController.h"
-#include "design/LanternIconButton.h"
-#include "design/LanternTheme.h"
 #include "views/DeleteConfirmationOverlay.h"
-#include "design/DeleteDialogButton.h"
-#include "design/FormButton.h"
 #include "views/LibrarySearchField.h"
 #include "views/LibraryView.h"
 #include "views/PromptEditorView.h"
@@ -62,6 +62,9 @@ struct RootWindow
     std::unique_ptr<AppSettings> settings;
     FakeClipboard clipboard;
     FakeLoginItems loginItems;
+    FakeFileDialogs dialogs;
+    FakeRevealer revealer;
+    MenuBarWindowController windowController;
     std::unique_ptr<PromptStore> store;
     // After the store: the root view observes it, so it must go first.
     std::unique_ptr<QWidget> window;
@@ -84,15 +87,16 @@ struct RootWindow
         services.settings = settings.get();
         services.clipboard = &clipboard;
         services.loginItems = &loginItems;
+        services.fileDialogs = &dialogs;
+        services.revealer = &revealer;
+        services.windowController = &windowController;
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         root = new QuillboxRootView(store.get(), services, window.get());
         layout->addWidget(root);
-        MenuBarWindowController::setPopupWindow(window.get());
+        windowController.setPopupWindow(window.get());
     }
-
-    ~RootWindow() { MenuBarWindowController::setPopupWindow(nullptr); }
 
     QString settingsFile() const { return dir.filePath(u"settings.ini"_s); }
     PromptRepository repository() const { return PromptRepository(dir.filePath(u"Quillbox"_s)); }

@@ -1,16 +1,16 @@
 #include "LibraryTestSupport.h"
 #include "SettingsTestFakes.h"
+#include "design/FormLabel.h"
+#include "design/LanternTheme.h"
+#include "design/LineLimitedLabel.h"
+#include "design/SegmentedPicker.h"
+#include "model/PromptDocumentCodec.h"
 #include "services/AppAppearanceController.h"
 #include "services/AppSettings.h"
 #include "services/AutostartLoginItemService.h"
 #include "services/DesktopColorSchemeMonitor.h"
 #include "services/LaunchAtLoginController.h"
 #include "services/QtFileDialogs.h"
-#include "design/LanternTheme.h"
-#include "model/PromptDocumentCodec.h"
-#include "design/FormLabel.h"
-#include "design/LineLimitedLabel.h"
-#include "design/SegmentedPicker.h"
 #include "views/SettingsView.h"
 
 #include <QAbstractButton>
@@ -46,6 +46,7 @@ struct SettingsScreen
     std::unique_ptr<AppSettings> settings;
     FakeLoginItems loginItems;
     FakeFileDialogs dialogs;
+    QtFileDialogs realDialogs;
     FakeRevealer revealer;
     int dones = 0;
     int quits = 0;
@@ -63,7 +64,7 @@ struct SettingsScreen
         AppServices services;
         services.settings = settings.get();
         services.loginItems = &loginItems;
-        services.fileDialogs = useFakeDialogs ? &dialogs : nullptr;
+        services.fileDialogs = useFakeDialogs ? static_cast<FileDialogs*>(&dialogs) : &realDialogs;
         services.revealer = &revealer;
         services.quitApplication = [this] {
             ++quits;
