@@ -16,9 +16,6 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-    // False when the socket pair or a handler could not be set up; the default actions then stay in place.
-    bool isInstalled() const { return m_installed; }
-
 Q_SIGNALS:
     void terminationRequested(int signalNumber);
 
@@ -26,5 +23,6 @@ private:
     void readPendingSignals();
 
     QSocketNotifier* m_notifier = nullptr;
+    // False when the socket pair or a handler could not be set up; the default actions then stay in place.
     bool m_installed = false;
 };

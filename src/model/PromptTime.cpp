@@ -11,15 +11,4 @@ double now()
     return static_cast<double>(sinceEpoch.count()) / 1e6 - referenceDateOffset;
 }
 
-QDateTime toDateTime(double secondsSinceReferenceDate)
-{
-    const auto msecs = static_cast<qint64>((secondsSinceReferenceDate + referenceDateOffset) * 1000.0);
-    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
-}
-
-double fromDateTime(const QDateTime& dateTime)
-{
-    return static_cast<double>(dateTime.toMSecsSinceEpoch()) / 1000.0 - referenceDateOffset;
-}
-
 } // namespace PromptTime

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QDateTime>
-#include <QTimeZone>
-
 // Points in time are seconds since 2001-01-01 00:00:00 UTC held as a double, exactly as the library
 // file stores them, so that reading and writing a document keeps every time bit for bit.
 namespace PromptTime {
@@ -11,7 +8,5 @@ namespace PromptTime {
 inline constexpr double referenceDateOffset = 978307200.0;
 
 double now();
-QDateTime toDateTime(double secondsSinceReferenceDate);
-double fromDateTime(const QDateTime& dateTime);
 
 } // namespace PromptTime

@@ -113,4 +113,66 @@ void AppSettings::setCloseAfterCopy(bool enabled)
     write(Key::closeAfterCopy, enabled);
     if (enabled != old)
         Q_EMIT closeAfterCopyChanged(enabled);
+}QVariant AppSettings::defaultValue(Key key)
+{
+    return definition(key).defaultValue;
+}
+
+QString AppSettings::fileName() const
+{
+    return m_settings->fileName();
+}
+
+QVariant AppSettings::value(Key key) const
+{
+    const KeyDefinition& entry = definition(key);
+    const QVariant stored = m_settings->value(entry.name);
+    if (!stored.isValid())
+        return entry.defaultValue;
+    // The INI backend hands back every value as text (a bool written this run stays a bool until re-read), so the
+    // table compares the text form; a bool's text form is "true" or "false".
+    const QString text = stored.toString();
+    if (!entry.acceptedValues.contains(text))
+        return entry.defaultValue;
+    if (entry.defaultValue.typeId() == QMetaType::Bool)
+        return text == "true"_L1;
+    return text;
+}
+
+void AppSettings::write(Key key, const QVariant& newValue)
+{
+    m_settings->setValue(definition(key).name, newValue);
+    m_settings->sync();
+    const QSettings::Status status = m_settings->status();
+    if (status != m_status) {
+        m_status = status;
+        Q_EMIT statusChanged(m_status);
+    }
+}
+
+AppearanceMode AppSettings::appearanceMode() const
+{
+    return appearanceModeFromRawValue(value(Key::appearanceMode).toString());
+}
+
+void AppSettings::setAppearanceMode(AppearanceMode mode)
+{
+    const AppearanceMode old = appearanceMode();
+    // Written even when unchanged in effect, so an unrecognised stored text is replaced by a clean one.
+    write(Key::appearanceMode, rawValue(mode));
+    if (mode != old)
+        Q_EMIT appearanceModeChanged(mode);
+}
+
+bool AppSettings::closeAfterCopy() const
+{
+    return value(Key::closeAfterCopy).toBool();
+}
+
+void AppSettings::setCloseAfterCopy(bool enabled)
+{
+    const bool old = closeAfterCopy();
+    write(Key::closeAfterCopy, enabled);
+    if (enabled != old)
+        Q_EMIT closeAfterCopyChanged(enabled);
 }

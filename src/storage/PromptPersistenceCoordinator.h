@@ -14,7 +14,8 @@ class PromptPersistenceCoordinator
 public:
     using Completion = std::function<void(SaveResult)>;
 
-    // The queue's label, the worker QThread's objectName: the application identifier followed by ".persistence".
+    // The worker QThread's objectName, as debuggers and Qt's own diagnostics show it: the application identifier
+    // followed by ".persistence".
     static constexpr auto queueLabel = "io.github.quillbox.persistence";
     // The worker thread's name as ps and top show it; Linux keeps at most 15 bytes of a thread name.
     static constexpr auto threadName = "quillbox.persis";

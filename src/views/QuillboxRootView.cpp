@@ -123,7 +123,6 @@ void QuillboxRootView::setRoute(const LanternRoute& route)
         return;
     m_route = route;
     replaceScreen();
-    Q_EMIT routeChanged();
 }
 
 void QuillboxRootView::replaceScreen()

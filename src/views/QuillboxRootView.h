@@ -52,10 +52,6 @@ public:
     bool isToastTimerActive() const { return m_toastTask.isActive(); }
     // The open error alert, or null.
     StoreErrorAlert* errorAlert() const { return m_errorAlert; }
-    WindowVisibilityObserver* visibilityObserver() const { return m_visibilityObserver; }
-
-Q_SIGNALS:
-    void routeChanged();
 
 protected:
     bool event(QEvent* event) override;
