@@ -113,7 +113,60 @@ void AppSettings::setCloseAfterCopy(bool enabled)
     write(Key::closeAfterCopy, enabled);
     if (enabled != old)
         Q_EMIT closeAfterCopyChanged(enabled);
-}QVariant AppSettings::defaultValue(Key key)
+}nclude "AppSettings.h"
+
+#include <QStringList>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct KeyDefinition
+{
+    AppSettings::Key key;
+    QLatin1String name;
+    QVariant defaultValue;
+    // Texts a stored value must match exactly; anything else reads as the default.
+    QStringList acceptedValues;
+};
+
+const std::array<KeyDefinition, 2>& keyTable()
+{
+    static const std::array<KeyDefinition, 2> table = { {
+        { AppSettings::Key::appearanceMode, "appearanceMode"_L1, u"system"_s, { u"system"_s, u"light"_s, u"dark"_s } },
+        { AppSettings::Key::closeAfterCopy, "closeAfterCopy"_L1, false, { u"true"_s, u"false"_s } },
+    } };
+    return table;
+}
+
+const KeyDefinition& definition(AppSettings::Key key)
+{
+    for (const KeyDefinition& entry : keyTable()) {
+        if (entry.key == key)
+            return entry;
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+AppSettings::AppSettings(QObject* parent)
+    : QObject(parent)
+    , m_settings(
+          std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Quillbox"_s, u"Quillbox"_s))
+{
+}
+
+AppSettings::AppSettings(const QString& filePath, QObject* parent)
+    : QObject(parent)
+    , m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{
+}
+
+AppSettings::~AppSettings() = default;
+
+QVariant AppSettings::defaultValue(Key key)
 {
     return definition(key).defaultValue;
 }
