@@ -30,6 +30,7 @@ struct Metainfo
 {
     QString id;
     QString launchable;
+    QString projectLicense;
     QStringList binaries;
     QStringList releaseVersions; // newest first, as listed
     QStringList releaseDates;
@@ -87,6 +88,9 @@ Metainfo readMetainfo(const QString& path)
             open.removeLast();
         } else if (parent == "component"_L1 && name == "launchable"_L1) {
             info.launchable = xml.readElementText();
+            open.removeLast();
+        } else if (parent == "component"_L1 && name == "project_license"_L1) {
+            info.projectLicense = xml.readElementText();
             open.removeLast();
         } else if (parent == "provides"_L1 && name == "binary"_L1) {
             info.binaries.append(xml.readElementText());
@@ -205,7 +209,8 @@ void TestPackaging::initTestCase()
 void TestPackaging::installsTheAppAndItsDesktopFiles()
 {
     // Exactly these: anything else (a test binary, a static library, a header) has no business in the package.
-    // The licences are those of the icons and fonts compiled into the binary.
+    // The licences: the app's own (LICENSE, and Debian's copyright file naming every part), and those of the icons
+    // and fonts compiled into the binary.
     QStringList files;
     QDirIterator it(m_prefix.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -215,8 +220,10 @@ void TestPackaging::installsTheAppAndItsDesktopFiles()
     const QStringList expected {
         u"bin/quillbox"_s,
         u"share/applications/io.github.quillbox.desktop"_s,
+        u"share/doc/quillbox/LICENSE"_s,
         u"share/doc/quillbox/LICENSE-lucide.txt"_s,
         u"share/doc/quillbox/OFL-Comfortaa.txt"_s,
+        u"share/doc/quillbox/copyright"_s,
         u"share/icons/hicolor/scalable/apps/io.github.quillbox.svg"_s,
         u"share/metainfo/io.github.quillbox.metainfo.xml"_s,
     };
@@ -280,6 +287,14 @@ void TestPackaging::metainfoDescribesTheInstalledApp()
     QCOMPARE(info.id + u".desktop"_s, desktopFile);
     QCOMPARE(info.launchable, desktopFile);
     QCOMPARE(info.binaries, QStringList { u"quillbox"_s });
+    // The same licence the copyright file gives the app's own files, and the one LICENSE holds.
+    QCOMPARE(info.projectLicense, u"GPL-3.0-or-later"_s);
+    QFile copyright(installed(u"share/doc/quillbox/copyright"_s));
+    QVERIFY(copyright.open(QIODevice::ReadOnly));
+    QVERIFY(copyright.readAll().contains("Files: *\nCopyright: 2026 The Quillbox developers\nLicense: GPL-3.0-or-later\n"));
+    QFile licence(installed(u"share/doc/quillbox/LICENSE"_s));
+    QVERIFY(licence.open(QIODevice::ReadOnly));
+    QVERIFY(licence.read(200).contains("GNU GENERAL PUBLIC LICENSE\n                       Version 3"));
     QVERIFY(QFileInfo(installed(u"bin/"_s + info.binaries.value(0))).isExecutable());
 
     // Software centres show the newest release as the installed version: it must be the one being built.
