@@ -1,14 +1,14 @@
-#include "support/ShellSandbox.h"
 #include "app/SingleInstance.h"
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"
+#include "support/ChildProcess.h"
+#include "support/SandboxHome.h"
 
 #include <QLockFile>
 #include <QTest>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
-using ShellSandbox::Home;
-using ShellSandbox::Run;
 
 // The real quillbox binary on the offscreen platform: the first start, ending it with SIGTERM, and what a second
 // launch does. A run reports what its shell does on stderr (QUILLBOX_DEBUG_SHELL), "window shown" among it.
@@ -27,17 +27,17 @@ namespace {
 
 const QString binary = QStringLiteral(QUILLBOX_BINARY);
 const QString windowShown = u"quillbox-shell: window shown"_s;
-constexpr int startTimeoutMs = ShellSandbox::processTimeoutMs;
+constexpr int startTimeoutMs = ChildProcess::waitTimeoutMs;
 
 } // namespace
 
 void tst_ShellProcess::firstStartWritesTheBuiltInLibraryAndSigtermEndsIt()
 {
-    Home home;
+    SandboxHome home;
     QVERIFY(home.isValid());
     const PromptRepository repository(home.libraryDirectory());
 
-    Run quillbox(binary, {}, home.environment());
+    ChildProcess quillbox(binary, {}, home.environment());
     QVERIFY(quillbox.isRunning());
     QTRY_COMPARE_WITH_TIMEOUT(quillbox.errorLineCount(windowShown), 1, startTimeoutMs);
 
@@ -51,23 +51,23 @@ void tst_ShellProcess::firstStartWritesTheBuiltInLibraryAndSigtermEndsIt()
         builtInTitles.append(prompt.title);
     QCOMPARE(titles, builtInTitles);
 
-    QVERIFY(quillbox.terminate(SIGTERM));
-    QVERIFY(quillbox.waitForFinished());
-    QCOMPARE(quillbox.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(quillbox.process().exitCode(), 0);
+    QVERIFY(quillbox.signal(SIGTERM));
+    QVERIFY(quillbox.waitForExit());
+    QCOMPARE(quillbox.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quillbox.exitCode(), 0);
 }
 
 void tst_ShellProcess::secondLaunchShowsTheRunningWindowAndExits()
 {
-    Home home;
+    SandboxHome home;
     QVERIFY(home.isValid());
-    Run first(binary, {}, home.environment());
+    ChildProcess first(binary, {}, home.environment());
     QTRY_COMPARE_WITH_TIMEOUT(first.errorLineCount(windowShown), 1, startTimeoutMs);
 
-    Run second(binary, {}, home.environment());
-    QVERIFY(second.waitForFinished());
-    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.process().exitCode(), 0);
+    ChildProcess second(binary, {}, home.environment());
+    QVERIFY(second.waitForExit());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
 
     QVERIFY(first.isRunning());
     QTRY_COMPARE_WITH_TIMEOUT(first.errorLineCount(windowShown), 2, startTimeoutMs);
@@ -75,13 +75,13 @@ void tst_ShellProcess::secondLaunchShowsTheRunningWindowAndExits()
 
 void tst_ShellProcess::launchesOnOtherLibrariesRunSideBySide()
 {
-    Home home;
+    SandboxHome home;
     QVERIFY(home.isValid());
-    Run first(binary, {}, home.environment(u"data-one"_s));
+    ChildProcess first(binary, {}, home.environment(u"data-one"_s));
     QTRY_COMPARE_WITH_TIMEOUT(first.errorLineCount(windowShown), 1, startTimeoutMs);
 
     // Same user, same runtime folder, another library.
-    Run second(binary, {}, home.environment(u"data-two"_s));
+    ChildProcess second(binary, {}, home.environment(u"data-two"_s));
     QTRY_COMPARE_WITH_TIMEOUT(second.errorLineCount(windowShown), 1, startTimeoutMs);
 
     QVERIFY(first.isRunning());
@@ -93,7 +93,7 @@ void tst_ShellProcess::launchesOnOtherLibrariesRunSideBySide()
 
 void tst_ShellProcess::unreachableRunningInstanceIsAnError()
 {
-    Home home;
+    SandboxHome home;
     QVERIFY(home.isValid());
     // The lock is held by a live process (this test) that answers nobody: a launch must not become a second
     // writer of that library.
@@ -101,10 +101,10 @@ void tst_ShellProcess::unreachableRunningInstanceIsAnError()
     QLockFile held(names.lockFilePath());
     QVERIFY(held.tryLock(0));
 
-    Run quillbox(binary, {}, home.environment());
-    QVERIFY(quillbox.waitForFinished());
-    QCOMPARE(quillbox.process().exitStatus(), QProcess::NormalExit);
-    QVERIFY(quillbox.process().exitCode() != 0);
+    ChildProcess quillbox(binary, {}, home.environment());
+    QVERIFY(quillbox.waitForExit());
+    QCOMPARE(quillbox.exitStatus(), QProcess::NormalExit);
+    QVERIFY(quillbox.exitCode() != 0);
     QVERIFY2(quillbox.errorOutput().contains(u"already running"), qPrintable(quillbox.errorOutput()));
     QVERIFY(!QFile::exists(PromptRepository(home.libraryDirectory()).filePath()));
 }

@@ -1,13 +1,11 @@
-#include "support/ShellSandbox.h"
 #include "X11Probe.h"
+#include "support/ChildProcess.h"
+#include "support/SandboxHome.h"
+#include "support/XvfbServer.h"
 
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using ShellSandbox::Home;
-using ShellSandbox::Run;
-using ShellSandbox::XServer;
 
 // The real quillbox binary on a real X server (Xvfb, no window manager), with and without a system tray (trayer,
 // an XEmbed tray host). Windows are looked at over xcb; clicks and focus changes are real X events (xdotool).
@@ -27,7 +25,7 @@ private Q_SLOTS:
 namespace {
 
 const QString binary = QStringLiteral(QUILLBOX_BINARY);
-constexpr int timeoutMs = ShellSandbox::processTimeoutMs;
+constexpr int timeoutMs = ChildProcess::waitTimeoutMs;
 const QSize mainWindowSize(460, 640);
 const QRect screen(0, 0, 1024, 768);
 
@@ -45,17 +43,17 @@ public:
     // trayer docked at the top right, 100 x 24 pixels.
     void startTray()
     {
-        m_tray = std::make_unique<Run>(u"trayer"_s,
-                                       QStringList { u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s,
-                                                     u"pixel"_s, u"--width"_s, u"100"_s, u"--heighttype"_s, u"pixel"_s,
-                                                     u"--height"_s, u"24"_s },
-                                       m_x.environment());
+        m_tray = std::make_unique<ChildProcess>(u"trayer"_s,
+                                                QStringList { u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s,
+                                                              u"--widthtype"_s, u"pixel"_s, u"--width"_s, u"100"_s,
+                                                              u"--heighttype"_s, u"pixel"_s, u"--height"_s, u"24"_s },
+                                                m_x.environment());
     }
     bool trayIsUp() { return !panel().frame.isEmpty(); }
 
-    Run& launch()
+    ChildProcess& launch()
     {
-        m_runs.push_back(std::make_unique<Run>(binary, QStringList(), m_home.environment(u"data"_s, m_x.display())));
+        m_runs.push_back(std::make_unique<ChildProcess>(binary, QStringList(), m_home.environment(m_x)));
         return *m_runs.back();
     }
 
@@ -94,7 +92,7 @@ public:
     }
 
     X11Probe& probe() { return *m_probe; }
-    const XServer& x() const { return m_x; }
+    const XvfbServer& x() const { return m_x; }
 
     void click(const QPoint& point, int button = 1)
     {
@@ -152,11 +150,11 @@ private:
     }
 
     // Declared in start order: destroyed (stopped) in reverse.
-    XServer m_x { u"1024x768x24"_s };
+    XvfbServer m_x { screen.size() };
     std::unique_ptr<X11Probe> m_probe;
-    Home m_home;
-    std::unique_ptr<Run> m_tray;
-    std::vector<std::unique_ptr<Run>> m_runs;
+    SandboxHome m_home;
+    std::unique_ptr<ChildProcess> m_tray;
+    std::vector<std::unique_ptr<ChildProcess>> m_runs;
 };
 
 } // namespace
@@ -164,7 +162,7 @@ private:
 void tst_ShellX11::initTestCase()
 {
     for (const QString& tool : { u"Xvfb"_s, u"trayer"_s, u"xdotool"_s, u"xlogo"_s }) {
-        if (QStandardPaths::findExecutable(tool).isEmpty())
+        if (!ChildProcess::isInstalled(tool))
             QSKIP(qPrintable(tool + u" is not installed (scripts/install-deps.sh installs it)"_s));
     }
 }
@@ -175,7 +173,7 @@ void tst_ShellX11::iconDocksInTheTrayAndTogglesThePopupBelowIt()
     QVERIFY(desktop.isRunning());
     desktop.startTray();
     QTRY_VERIFY2_WITH_TIMEOUT(desktop.trayIsUp(), qPrintable(desktop.describe()), timeoutMs);
-    Run& quillbox = desktop.launch();
+    ChildProcess& quillbox = desktop.launch();
 
     QRect icon;
     QTRY_VERIFY2_WITH_TIMEOUT(!(icon = desktop.dockedIcon()).isEmpty(), qPrintable(desktop.describe()), timeoutMs);
@@ -209,7 +207,7 @@ void tst_ShellX11::popupHidesWhenAnotherApplicationIsActivated()
     QVERIFY(desktop.isRunning());
     desktop.startTray();
     QTRY_VERIFY2_WITH_TIMEOUT(desktop.trayIsUp(), qPrintable(desktop.describe()), timeoutMs);
-    Run& quillbox = desktop.launch();
+    ChildProcess& quillbox = desktop.launch();
     QRect icon;
     QTRY_VERIFY2_WITH_TIMEOUT(!(icon = desktop.dockedIcon()).isEmpty(), qPrintable(desktop.describe()), timeoutMs);
     desktop.click(icon.center());
@@ -218,7 +216,7 @@ void tst_ShellX11::popupHidesWhenAnotherApplicationIsActivated()
                               timeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(desktop.probe().focus(), popup.id, timeoutMs);
 
-    Run other(u"xlogo"_s, { u"-geometry"_s, u"100x100+10+600"_s }, desktop.x().environment());
+    ChildProcess other(u"xlogo"_s, { u"-geometry"_s, u"100x100+10+600"_s }, desktop.x().environment());
     X11Probe::Window logo;
     QTRY_VERIFY2_WITH_TIMEOUT(
         [&] {
@@ -239,7 +237,7 @@ void tst_ShellX11::withoutTrayAnOrdinaryWindowShowsAndALaterTrayGetsTheIcon()
 {
     Desktop desktop;
     QVERIFY(desktop.isRunning());
-    Run& quillbox = desktop.launch();
+    ChildProcess& quillbox = desktop.launch();
 
     X11Probe::Window window;
     QTRY_VERIFY2_WITH_TIMEOUT((window = desktop.mainWindow()).id != XCB_WINDOW_NONE, qPrintable(desktop.describe()),
@@ -263,14 +261,14 @@ void tst_ShellX11::secondLaunchOpensThePopupNextToTheIcon()
     QVERIFY(desktop.isRunning());
     desktop.startTray();
     QTRY_VERIFY2_WITH_TIMEOUT(desktop.trayIsUp(), qPrintable(desktop.describe()), timeoutMs);
-    Run& quillbox = desktop.launch();
+    ChildProcess& quillbox = desktop.launch();
     QRect icon;
     QTRY_VERIFY2_WITH_TIMEOUT(!(icon = desktop.dockedIcon()).isEmpty(), qPrintable(desktop.describe()), timeoutMs);
     QVERIFY(desktop.mainWindow().id == XCB_WINDOW_NONE);
 
-    Run& second = desktop.launch();
-    QVERIFY(second.waitForFinished());
-    QCOMPARE(second.process().exitCode(), 0);
+    ChildProcess& second = desktop.launch();
+    QVERIFY(second.waitForExit());
+    QCOMPARE(second.exitCode(), 0);
 
     X11Probe::Window popup;
     QTRY_VERIFY2_WITH_TIMEOUT((popup = desktop.mainWindow()).id != XCB_WINDOW_NONE, qPrintable(desktop.describe()),
@@ -286,7 +284,7 @@ void tst_ShellX11::quitInTheTrayMenuEndsTheApp()
     QVERIFY(desktop.isRunning());
     desktop.startTray();
     QTRY_VERIFY2_WITH_TIMEOUT(desktop.trayIsUp(), qPrintable(desktop.describe()), timeoutMs);
-    Run& quillbox = desktop.launch();
+    ChildProcess& quillbox = desktop.launch();
     QRect icon;
     QTRY_VERIFY2_WITH_TIMEOUT(!(icon = desktop.dockedIcon()).isEmpty(), qPrintable(desktop.describe()), timeoutMs);
 
@@ -296,9 +294,9 @@ void tst_ShellX11::quitInTheTrayMenuEndsTheApp()
     // Two items, "Open Quillbox" above "Quit Quillbox": the lower quarter is the second.
     desktop.click(QPoint(menu.center().x(), menu.top() + menu.height() * 3 / 4));
 
-    QVERIFY2(quillbox.waitForFinished(), qPrintable(desktop.describe()));
-    QCOMPARE(quillbox.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(quillbox.process().exitCode(), 0);
+    QVERIFY2(quillbox.waitForExit(), qPrintable(desktop.describe()));
+    QCOMPARE(quillbox.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quillbox.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ShellX11)

@@ -1,9 +1,6 @@
 #include "DesktopSession.h"
 
-#include "support/XvfbArguments.h"
-
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTest>
@@ -12,27 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int toolTimeoutMs = 30000;
 const QString binary = QStringLiteral(QUILLBOX_BINARY);
-
-// A bus with no service activation: nothing on this machine answers on it except what a test registers.
-QByteArray busConfiguration(const QString& socketDirectory)
-{
-    return uR"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)"_s.arg(socketDirectory)
-        .toUtf8();
-}
 
 // One line of `xwininfo -root -tree`, e.g.
 //      0x400005 "Quillbox": ("quillbox" "Quillbox")  22x22+1+1  +1001+1
@@ -72,10 +49,6 @@ DesktopSession::DesktopSession(const QString& outputDirectory)
 {
     QDir(m_outputDirectory).removeRecursively();
     QDir().mkpath(m_outputDirectory);
-    for (const char* folder : { "home", "data", "config", "cache", "state", "runtime", "bus" })
-        QDir(m_root.path()).mkpath(QString::fromLatin1(folder));
-    // The XDG base directory rules want the runtime folder private; Qt ignores one that is not.
-    QFile::setPermissions(home(u"runtime"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 DesktopSession::~DesktopSession()
@@ -90,34 +63,17 @@ DesktopSession::~DesktopSession()
 
 bool DesktopSession::start(QString* error)
 {
-    if (!m_root.isValid()) {
-        *error = u"no temporary folder: "_s + m_root.errorString();
+    if (!m_home.isValid()) {
+        *error = u"no temporary folder: "_s + m_home.errorString();
         return false;
     }
-
-    m_xvfb = std::make_unique<ChildProcess>(
-        u"Xvfb"_s, xvfbArguments(u"%1x%2x24"_s.arg(screenSize.width()).arg(screenSize.height())),
-        QProcessEnvironment::systemEnvironment());
-    const QString number = m_xvfb->readReadyLine(waitTimeoutMs);
-    if (number.isEmpty()) {
+    m_xvfb = std::make_unique<XvfbServer>(screenSize);
+    if (!m_xvfb->isRunning()) {
         *error = u"Xvfb did not start: "_s + m_xvfb->errorOutput();
         return false;
     }
-    m_display = u":"_s + number;
-
-    const QString config = home(u"bus/session.conf"_s);
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(busConfiguration(home(u"bus"_s))) < 0) {
-        *error = u"cannot write "_s + config;
-        return false;
-    }
-    file.close();
-    m_bus = std::make_unique<ChildProcess>(
-        u"dbus-daemon"_s,
-        QStringList { u"--config-file="_s + config, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s },
-        QProcessEnvironment::systemEnvironment());
-    m_busAddress = m_bus->readReadyLine(waitTimeoutMs);
-    if (m_busAddress.isEmpty()) {
+    m_bus = std::make_unique<PrivateSessionBus>();
+    if (!m_bus->isRunning()) {
         *error = u"dbus-daemon did not start: "_s + m_bus->errorOutput();
         return false;
     }
@@ -130,7 +86,7 @@ void DesktopSession::startTray()
                                             QStringList { u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s,
                                                           u"--widthtype"_s, u"pixel"_s, u"--width"_s, u"100"_s,
                                                           u"--heighttype"_s, u"pixel"_s, u"--height"_s, u"24"_s },
-                                            toolEnvironment());
+                                            m_xvfb->environment());
 }
 
 bool DesktopSession::trayIsUp()
@@ -143,24 +99,19 @@ bool DesktopSession::trayIsUp()
     return exitCode == 0 && !found.trimmed().isEmpty();
 }
 
-QString DesktopSession::home(const QString& relative) const
-{
-    return m_root.filePath(relative);
-}
-
 QString DesktopSession::dataHome() const
 {
-    return home(u"data"_s);
+    return m_home.path(SandboxHome::defaultDataHome());
 }
 
 QString DesktopSession::configHome() const
 {
-    return home(u"config"_s);
+    return m_home.configHome();
 }
 
 QString DesktopSession::libraryDirectory() const
 {
-    return dataHome() + u"/Quillbox"_s;
+    return m_home.libraryDirectory();
 }
 
 QString DesktopSession::libraryFile() const
@@ -178,32 +129,15 @@ QString DesktopSession::autostartFile() const
     return configHome() + u"/autostart/quillbox.desktop"_s;
 }
 
-QProcessEnvironment DesktopSession::toolEnvironment() const
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DISPLAY"_s, m_display);
-    environment.remove(u"WAYLAND_DISPLAY"_s);
-    return environment;
-}
-
 QProcessEnvironment DesktopSession::appEnvironment() const
 {
-    QProcessEnvironment environment = toolEnvironment();
-    environment.insert(u"HOME"_s, home(u"home"_s));
-    environment.insert(u"XDG_DATA_HOME"_s, dataHome());
-    environment.insert(u"XDG_CONFIG_HOME"_s, configHome());
-    environment.insert(u"XDG_CACHE_HOME"_s, home(u"cache"_s));
-    environment.insert(u"XDG_STATE_HOME"_s, home(u"state"_s));
-    environment.insert(u"XDG_RUNTIME_DIR"_s, home(u"runtime"_s));
-    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
-    // ctest runs the suite offscreen; the app must draw on our X server.
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    // Shell events on stderr, shown when a check fails.
-    environment.insert(u"QUILLBOX_DEBUG_SHELL"_s, u"1"_s);
-    // Nothing of the desktop the suite happens to run in: its session manager, its theme plug-in, its identity.
-    for (const QString& name : { u"SESSION_MANAGER"_s, u"QT_QPA_PLATFORMTHEME"_s, u"QT_STYLE_OVERRIDE"_s,
-                                 u"QT_SCALE_FACTOR"_s, u"QT_SCREEN_SCALE_FACTORS"_s, u"XDG_CURRENT_DESKTOP"_s,
-                                 u"XDG_SESSION_TYPE"_s, u"DESKTOP_SESSION"_s, u"QT_QUICK_BACKEND"_s })
+    // The home's variables on top of a client's of our display; the home leaves the machine's session bus out.
+    QProcessEnvironment environment = m_home.environment(*m_xvfb);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, busAddress());
+    // Nothing of the desktop the suite happens to run in: its theme plug-in, its scaling, its identity.
+    for (const QString& name :
+         { u"QT_QPA_PLATFORMTHEME"_s, u"QT_STYLE_OVERRIDE"_s, u"QT_SCALE_FACTOR"_s, u"QT_SCREEN_SCALE_FACTORS"_s,
+           u"XDG_CURRENT_DESKTOP"_s, u"XDG_SESSION_TYPE"_s, u"DESKTOP_SESSION"_s, u"QT_QUICK_BACKEND"_s })
         environment.remove(name);
     return environment;
 }
@@ -216,17 +150,12 @@ ChildProcess& DesktopSession::launch(const QString& program, const QStringList& 
 
 QByteArray DesktopSession::runTool(const QString& program, const QStringList& arguments, int* exitCode) const
 {
-    QProcess tool;
-    tool.setProcessEnvironment(toolEnvironment());
-    tool.start(program, arguments);
-    const bool finished = tool.waitForFinished(toolTimeoutMs);
-    if (!finished) {
-        tool.kill();
-        tool.waitForFinished(toolTimeoutMs);
+    if (!m_xvfb) {
+        if (exitCode)
+            *exitCode = -1;
+        return QByteArray();
     }
-    if (exitCode)
-        *exitCode = finished && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    return tool.readAllStandardOutput();
+    return m_xvfb->query(program, arguments, exitCode);
 }
 
 bool DesktopSession::isViewable(quint64 window) const
@@ -407,7 +336,7 @@ QString DesktopSession::describe()
         text
             += u"trayer %1, stderr: %2\n"_s.arg(m_tray->isRunning() ? u"running"_s : u"ended"_s, m_tray->errorOutput());
     text += u"display %1, focus on %2, screenshots in %3\n"_s.arg(
-        m_display, QString::fromLocal8Bit(runTool(u"xdotool"_s, { u"getwindowfocus"_s })).trimmed(), m_outputDirectory);
+        display(), QString::fromLocal8Bit(runTool(u"xdotool"_s, { u"getwindowfocus"_s })).trimmed(), m_outputDirectory);
     text += QString::fromLocal8Bit(runTool(u"xwininfo"_s, { u"-root"_s, u"-tree"_s }));
     return text;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateSessionBus.h"
+#include "support/SandboxHome.h"
+#include "support/XvfbServer.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -8,7 +11,6 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,8 +51,8 @@ public:
     bool trayIsRunning() const { return m_tray && m_tray->isRunning(); }
     bool trayIsUp();
 
-    QString display() const { return m_display; }
-    QString busAddress() const { return m_busAddress; }
+    QString display() const { return m_xvfb ? m_xvfb->display() : QString(); }
+    QString busAddress() const { return m_bus ? m_bus->address() : QString(); }
     QString outputDirectory() const { return m_outputDirectory; }
 
     // Where the app keeps its things inside the temporary home.
@@ -105,17 +107,13 @@ public:
 
 private:
     bool isViewable(quint64 window) const;
-    QProcessEnvironment toolEnvironment() const;
-    QString home(const QString& relative) const;
 
     QString m_outputDirectory;
     int m_screenshotCount = 0;
-    QTemporaryDir m_root;
-    QString m_display;
-    QString m_busAddress;
+    SandboxHome m_home;
     // Declared in start order; stopped newest first (see the destructor).
-    std::unique_ptr<ChildProcess> m_xvfb;
-    std::unique_ptr<ChildProcess> m_bus;
+    std::unique_ptr<XvfbServer> m_xvfb;
+    std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<ChildProcess> m_tray;
     std::vector<std::unique_ptr<ChildProcess>> m_runs;
 };

@@ -1,9 +1,10 @@
 #include "FakeDesktopPortal.h"
-#include "support/TestProcesses.h"
+#include "design/LanternTheme.h"
 #include "services/AppAppearanceController.h"
 #include "services/AppearanceMode.h"
 #include "services/DesktopColorSchemeMonitor.h"
-#include "design/LanternTheme.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -185,9 +186,9 @@ void tst_AppearanceMode::touchesOnlyTheActiveWindow()
 
 void tst_AppearanceMode::systemWindowsFollowTheDesktop()
 {
-    if (!TestProcesses::hasProgram(u"dbus-daemon"_s))
+    if (!ChildProcess::isInstalled(u"dbus-daemon"_s))
         QSKIP("dbus-daemon is not installed (package dbus); following the desktop needs a private session bus");
-    TestProcesses::PrivateSessionBus bus;
+    PrivateSessionBus bus;
     QVERIFY2(bus.isRunning(), qPrintable(bus.errorOutput()));
     {
         const QDBusConnection portalBus = QDBusConnection::connectToBus(bus.address(), u"tst-appearance-portal"_s);

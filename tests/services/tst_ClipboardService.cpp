@@ -1,11 +1,10 @@
-#include "support/TestProcesses.h"
 #include "services/SystemClipboardService.h"
+#include "support/ChildProcess.h"
+#include "support/XvfbServer.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -17,19 +16,19 @@ namespace {
 // Line breaks, a tab, a CRLF, accents, CJK and an emoji (outside the BMP).
 const QString sampleText = u"Review the diff:\n\t- naïve café\r\n- 日本語 ✓ 🙂\n"_s;
 
+// Waits for an xclip run; a quarter of what the whole X11 run of a test function gets, so a hanging xclip fails that
+// run with its own message rather than running out its time.
+constexpr int xclipTimeoutMs = XvfbServer::testFunctionTimeoutMs / 4;
+
 // Runs xclip against the X server this process is connected to and returns what it printed. Asynchronous on
 // purpose: while this process owns the clipboard, xclip is answered from this event loop.
 QByteArray readWithXclip(const QStringList& arguments, bool* ok)
 {
-    QProcess xclip;
-    TestProcesses::dieWithParent(xclip);
-    QSignalSpy finished(&xclip, &QProcess::finished);
-    xclip.start(u"xclip"_s, arguments);
-    *ok = QTest::qWaitFor([&] { return finished.count() == 1 || xclip.state() == QProcess::NotRunning; },
-                          TestProcesses::processTimeoutMs)
+    ChildProcess xclip(u"xclip"_s, arguments);
+    *ok = xclip.hasStarted() && QTest::qWaitFor([&] { return !xclip.isRunning(); }, xclipTimeoutMs)
         && xclip.exitStatus() == QProcess::NormalExit && xclip.exitCode() == 0;
-    TestProcesses::stop(xclip);
-    return xclip.readAllStandardOutput();
+    xclip.stop();
+    return xclip.readOutput();
 }
 
 } // namespace
@@ -52,7 +51,7 @@ private:
     // Runs `function` again in a child on Xvfb, unless this process already is that child.
     bool runOnX11(const char* function);
 
-    std::unique_ptr<TestProcesses::XvfbServer> m_xvfb;
+    std::unique_ptr<XvfbServer> m_xvfb;
 };
 
 void tst_ClipboardService::cleanupTestCase()
@@ -64,18 +63,18 @@ bool tst_ClipboardService::runOnX11(const char* function)
 {
     if (QGuiApplication::platformName() == "xcb"_L1)
         return false;
-    if (!TestProcesses::hasProgram(u"Xvfb"_s) || !TestProcesses::hasProgram(u"xclip"_s)) {
+    if (!ChildProcess::isInstalled(u"Xvfb"_s) || !ChildProcess::isInstalled(u"xclip"_s)) {
         QTest::qSkip("Xvfb or xclip is not installed (packages xvfb, xclip); the X11 clipboard is not checked",
                      __FILE__, __LINE__);
         return true;
     }
     if (!m_xvfb)
-        m_xvfb = std::make_unique<TestProcesses::XvfbServer>();
+        m_xvfb = std::make_unique<XvfbServer>(QSize(800, 600));
     if (!m_xvfb->isRunning()) {
         QTest::qFail(qPrintable(u"Xvfb did not start: "_s + m_xvfb->errorOutput()), __FILE__, __LINE__);
         return true;
     }
-    const auto result = TestProcesses::runTestFunctionOnX11(m_xvfb->display(), QString::fromLatin1(function));
+    const auto result = m_xvfb->runTestFunction(QString::fromLatin1(function));
     if (!result.finished || result.exitCode != 0)
         QTest::qFail(qPrintable(u"the X11 run failed:\n"_s + result.output), __FILE__, __LINE__);
     return true;
@@ -133,15 +132,14 @@ void tst_ClipboardService::otherX11OwnersLoseTheirContents()
     QVERIFY(image.open(QIODevice::WriteOnly));
     image.write("\x89PNG\r\n\x1a\n");
     image.close();
-    QProcess owner;
-    TestProcesses::dieWithParent(owner);
-    owner.start(u"xclip"_s,
-                { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, image.fileName() });
-    QVERIFY(owner.waitForStarted(TestProcesses::processTimeoutMs));
+    ChildProcess owner(
+        u"xclip"_s,
+        { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"image/png"_s, u"-quiet"_s, u"-i"_s, image.fileName() });
+    QVERIFY(owner.hasStarted());
     bool ok = false;
     QTRY_VERIFY_WITH_TIMEOUT(
         readWithXclip({ u"-selection"_s, u"clipboard"_s, u"-t"_s, u"TARGETS"_s, u"-o"_s }, &ok).contains("image/png"),
-        TestProcesses::processTimeoutMs);
+        xclipTimeoutMs);
 
     SystemClipboardService service;
     QVERIFY(service.copy(u"plain text only"_s));
@@ -152,7 +150,7 @@ void tst_ClipboardService::otherX11OwnersLoseTheirContents()
     QVERIFY2(targets.contains("UTF8_STRING"), targets.constData());
     QCOMPARE(readWithXclip({ u"-selection"_s, u"clipboard"_s, u"-o"_s }, &ok), "plain text only"_ba);
     // The previous owner was told it lost the clipboard and quit.
-    QTRY_COMPARE_WITH_TIMEOUT(owner.state(), QProcess::NotRunning, TestProcesses::processTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!owner.isRunning(), xclipTimeoutMs);
 }
 
 QTEST_MAIN(tst_ClipboardService)

@@ -1,6 +1,7 @@
 #include "FakeDesktopPortal.h"
-#include "support/TestProcesses.h"
 #include "services/DesktopColorSchemeMonitor.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>
@@ -33,15 +34,15 @@ private Q_SLOTS:
 private:
     QDBusConnection appBus() const { return QDBusConnection(u"tst-monitor-app"_s); }
 
-    std::unique_ptr<TestProcesses::PrivateSessionBus> m_bus;
+    std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<FakeDesktopPortal> m_portal;
 };
 
 void tst_DesktopColorSchemeMonitor::initTestCase()
 {
-    if (!TestProcesses::hasProgram(u"dbus-daemon"_s))
+    if (!ChildProcess::isInstalled(u"dbus-daemon"_s))
         QSKIP("dbus-daemon is not installed (package dbus); the portal tests need a private session bus");
-    m_bus = std::make_unique<TestProcesses::PrivateSessionBus>();
+    m_bus = std::make_unique<PrivateSessionBus>();
     QVERIFY2(m_bus->isRunning(), qPrintable(m_bus->errorOutput()));
     QVERIFY(QDBusConnection::connectToBus(m_bus->address(), u"tst-monitor-app"_s).isConnected());
 }

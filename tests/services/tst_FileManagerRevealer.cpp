@@ -1,5 +1,6 @@
-#include "support/TestProcesses.h"
 #include "services/DBusFileManagerRevealer.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -86,7 +87,7 @@ private:
     // The library file, in a folder whose name needs percent-encoding.
     QString libraryFile() const { return m_dir.filePath(u"Quillbox library é/prompts.json"_s); }
 
-    std::unique_ptr<TestProcesses::PrivateSessionBus> m_bus;
+    std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<QDBusConnection> m_appSide;
     std::unique_ptr<QDBusConnection> m_fileManagerSide;
     QTemporaryDir m_dir;
@@ -96,9 +97,9 @@ private:
 
 void FileManagerRevealerTest::initTestCase()
 {
-    if (!TestProcesses::hasProgram(u"dbus-daemon"_s))
+    if (!ChildProcess::isInstalled(u"dbus-daemon"_s))
         QSKIP("dbus-daemon is not installed (see scripts/install-deps.sh)");
-    m_bus = std::make_unique<TestProcesses::PrivateSessionBus>();
+    m_bus = std::make_unique<PrivateSessionBus>();
     QVERIFY2(m_bus->isRunning(), qPrintable(m_bus->errorOutput()));
     QVERIFY(m_dir.isValid());
 }

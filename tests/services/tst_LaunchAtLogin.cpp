@@ -1,6 +1,6 @@
 #include "services/AutostartLoginItemService.h"
 #include "services/LaunchAtLoginController.h"
-#include "support/TestProcesses.h"
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Waits for desktop-file-validate and gio; generous because the machine is shared.
+constexpr int toolTimeoutMs = 30000;
 
 // A registration whose answers the test sets, to drive the controller through every outcome.
 class FakeLoginItemService : public LoginItemService
@@ -316,12 +319,12 @@ void tst_LaunchAtLogin::registersAValidEntry()
                                     "Terminal=false"_ba, "X-GNOME-Autostart-enabled=true"_ba })
         QVERIFY2(contents.contains(line + '\n'), line.constData());
 
-    if (!TestProcesses::hasProgram(u"desktop-file-validate"_s))
+    if (!ChildProcess::isInstalled(u"desktop-file-validate"_s))
         QSKIP("desktop-file-validate is not installed (package desktop-file-utils)");
     QProcess validator;
     validator.setProcessChannelMode(QProcess::MergedChannels);
     validator.start(u"desktop-file-validate"_s, { service.entryFilePath() });
-    QVERIFY(validator.waitForFinished(TestProcesses::processTimeoutMs));
+    QVERIFY(validator.waitForFinished(toolTimeoutMs));
     const QByteArray report = validator.readAll();
     QVERIFY2(validator.exitCode() == 0 && !report.contains("error"), report.constData());
 }
@@ -330,7 +333,7 @@ void tst_LaunchAtLogin::registeredEntryLaunches()
 {
     // GLib's launcher is what GNOME and many other sessions use to start autostart entries; if it runs the program
     // at our awkward path, the Exec quoting is right where it matters.
-    if (!TestProcesses::hasProgram(u"gio"_s))
+    if (!ChildProcess::isInstalled(u"gio"_s))
         QSKIP("gio is not installed (package libglib2.0-bin)");
     const QString marker = m_dir.filePath(u"launched"_s);
     const QString executable = makeExecutable(u"it's a \"$pecial\" `dir`/quillbox"_s,
@@ -345,7 +348,7 @@ void tst_LaunchAtLogin::registeredEntryLaunches()
     launcher.setProcessEnvironment(environment);
     launcher.setProcessChannelMode(QProcess::MergedChannels);
     launcher.start(u"gio"_s, { u"launch"_s, service.entryFilePath() });
-    QVERIFY(launcher.waitForFinished(TestProcesses::processTimeoutMs));
+    QVERIFY(launcher.waitForFinished(toolTimeoutMs));
     QVERIFY2(launcher.exitCode() == 0, launcher.readAll().constData());
 
     QTRY_VERIFY(QFileInfo(marker).size() > 0);

@@ -1,5 +1,6 @@
-#include "support/TestProcesses.h"
 #include "services/WindowVisibilityObserver.h"
+#include "support/ChildProcess.h"
+#include "support/XvfbServer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -88,7 +89,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<TestProcesses::XvfbServer> m_xvfb;
+    std::unique_ptr<XvfbServer> m_xvfb;
     int m_calls = 0;
 };
 
@@ -284,11 +285,11 @@ void tst_WindowVisibilityObserver::aDestroyedWindowEndsTheWatch()
 void tst_WindowVisibilityObserver::unmappedWindowCountsAsHidden()
 {
     if (QGuiApplication::platformName() != "xcb"_L1) {
-        if (!TestProcesses::hasProgram(u"Xvfb"_s) || !TestProcesses::hasProgram(u"xdotool"_s))
+        if (!ChildProcess::isInstalled(u"Xvfb"_s) || !ChildProcess::isInstalled(u"xdotool"_s))
             QSKIP("Xvfb or xdotool is not installed (packages xvfb, xdotool); exposure on X11 is not checked");
-        m_xvfb = std::make_unique<TestProcesses::XvfbServer>();
+        m_xvfb = std::make_unique<XvfbServer>(QSize(800, 600));
         QVERIFY2(m_xvfb->isRunning(), qPrintable(m_xvfb->errorOutput()));
-        const auto result = TestProcesses::runTestFunctionOnX11(m_xvfb->display(), u"unmappedWindowCountsAsHidden"_s);
+        const auto result = m_xvfb->runTestFunction(u"unmappedWindowCountsAsHidden"_s);
         QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.output));
         return;
     }

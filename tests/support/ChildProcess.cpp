@@ -1,9 +1,15 @@
 #include "ChildProcess.h"
 
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/types.h>
+
+bool ChildProcess::isInstalled(const QString& program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
 
 ChildProcess::ChildProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
     : m_program(program)
@@ -12,7 +18,7 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
     // Runs in the child between fork and exec: the kernel kills it when the test process goes, whatever the reason.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(program, arguments);
-    m_started = m_process.waitForStarted(stopTimeoutMs);
+    m_started = m_process.waitForStarted(waitTimeoutMs);
     if (m_started)
         m_pid = m_process.processId();
 }
@@ -34,6 +40,9 @@ bool ChildProcess::signal(int signalNumber)
 
 bool ChildProcess::waitForExit(int timeoutMs)
 {
+    // QProcess reports a program that could not be started as ended normally with code 0: no success to wait for.
+    if (!m_started)
+        return false;
     if (!isRunning())
         return true;
     return m_process.waitForFinished(timeoutMs);
@@ -48,7 +57,7 @@ void ChildProcess::stop()
     if (m_process.waitForFinished(stopTimeoutMs))
         return;
     signal(SIGKILL);
-    m_process.waitForFinished(stopTimeoutMs);
+    m_process.waitForFinished(waitTimeoutMs);
 }
 
 QString ChildProcess::readReadyLine(int timeoutMs)
@@ -62,8 +71,18 @@ QString ChildProcess::readReadyLine(int timeoutMs)
     return QString::fromUtf8(line).trimmed();
 }
 
+QByteArray ChildProcess::readOutput()
+{
+    return m_process.readAllStandardOutput();
+}
+
 QString ChildProcess::errorOutput()
 {
     m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());
     return m_errors;
+}
+
+qsizetype ChildProcess::errorLineCount(const QString& line)
+{
+    return errorOutput().count(line + QLatin1Char('\n'));
 }

@@ -1,0 +1,52 @@
+#include "PrivateSessionBus.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The socket goes into `socketDirectory`; every name may be owned and every message sent, as on a session bus.
+QByteArray configuration(const QString& socketDirectory)
+{
+    return uR"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)"_s.arg(socketDirectory)
+        .toUtf8();
+}
+
+} // namespace
+
+PrivateSessionBus::PrivateSessionBus()
+{
+    if (!m_dir.isValid()) {
+        m_error = u"no temporary folder: "_s + m_dir.errorString();
+        return;
+    }
+    const QString config = m_dir.filePath(u"session.conf"_s);
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) || file.write(configuration(m_dir.path())) < 0) {
+        m_error = u"cannot write "_s + config + u": "_s + file.errorString();
+        return;
+    }
+    file.close();
+    m_daemon = std::make_unique<ChildProcess>(
+        u"dbus-daemon"_s,
+        QStringList { u"--config-file="_s + config, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s });
+    m_address = m_daemon->readReadyLine();
+}
+
+QString PrivateSessionBus::errorOutput()
+{
+    return m_daemon ? m_daemon->errorOutput() : m_error;
+}
