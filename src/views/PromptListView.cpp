@@ -1,9 +1,11 @@
 #include "PromptListView.h"
 
+#include "FloatingScrollIndicator.h"
+#include "PromptDragController.h"
 #include "PromptListModel.h"
+#include "RowMotionAnimator.h"
 #include "design/LanternColors.h"
 #include "design/LanternTheme.h"
-#include "store/PromptStore.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -23,23 +25,16 @@ using Part = PromptRowDelegate::Part;
 
 constexpr int slot = PromptRowDelegate::slot;
 constexpr int rowHeight = PromptRowDelegate::rowHeight;
-// A press on the handle becomes a drag after this much movement, in points.
-constexpr qreal dragThreshold = 2;
-// Offsets are settled within a hundredth of a point, hover and lift within a thousandth.
-constexpr qreal offsetTolerance = 0.01;
-constexpr qreal amountTolerance = 0.001;
-constexpr int frameIntervalMs = 16;
 constexpr int wheelStep = 16;
-constexpr int indicatorWidth = 7;
-constexpr int indicatorInset = 3;
 
 } // namespace
 
 PromptListView::PromptListView(PromptStore* store, QWidget* parent)
     : QListView(parent)
-    , m_store(store)
     , m_delegate(new PromptRowDelegate(this))
-    , m_indicator(new QScrollBar(Qt::Vertical, this))
+    , m_drag(new PromptDragController(store, this))
+    , m_motion(new RowMotionAnimator(this))
+    , m_indicator(new FloatingScrollIndicator(verticalScrollBar(), this))
 {
     setObjectName(u"promptList"_s);
     setAccessibleName(u"Prompts"_s);
@@ -62,32 +57,29 @@ PromptListView::PromptListView(PromptStore* store, QWidget* parent)
     viewport()->setMouseTracking(true);
 
     m_indicator->setObjectName(u"promptListScrollIndicator"_s);
-    m_indicator->setFocusPolicy(Qt::NoFocus);
-    m_indicator->hide();
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &PromptListView::syncIndicator);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_indicator, &QScrollBar::setValue);
+    // Dragging the thumb scrolls the list, except under a dragged row.
     connect(m_indicator, &QScrollBar::valueChanged, this, [this](int value) {
         if (!isDragActive())
             verticalScrollBar()->setValue(value);
         else
             m_indicator->setValue(verticalScrollBar()->value());
     });
-    restyleIndicator();
 
-    m_clock.start();
-    m_frameTimer.setInterval(frameIntervalMs);
-    m_frameTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_frameTimer, &QTimer::timeout, this, &PromptListView::advanceFrame);
-
-    connect(store, &PromptStore::draggedPromptIDChanged, this, &PromptListView::onDraggedPromptChanged);
-    connect(store, &PromptStore::dragTargetIndexChanged, this, &PromptListView::onDragTargetChanged);
+    connect(m_motion, &RowMotionAnimator::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(m_drag, &PromptDragController::translationChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(m_drag, &PromptDragController::dragStarted, m_motion, &RowMotionAnimator::raise);
+    connect(m_drag, &PromptDragController::targetChanged, this, &PromptListView::stepAsideRows);
+    connect(m_drag, &PromptDragController::aboutToCommit, this, &PromptListView::captureStanding);
+    connect(m_drag, &PromptDragController::committed, this,
+            [this](const QUuid&, qint64 first, qint64 last) { settleAfterDrop(first, last); });
+    connect(m_drag, &PromptDragController::dragCancelled, this, &PromptListView::springBack);
 }
 
 PromptListView::~PromptListView() = default;
 
 qint64 PromptListView::slotsTravelled(qreal translation)
 {
-    return static_cast<qint64>(std::llround(translation / slot));
+    return PromptDragController::slotsTravelled(translation);
 }
 
 void PromptListView::setModel(QAbstractItemModel* model)
@@ -124,27 +116,43 @@ void PromptListView::setModel(QAbstractItemModel* model)
     });
 }
 
+bool PromptListView::isReorderingEnabled() const
+{
+    return m_drag->isEnabled();
+}
+
 void PromptListView::setReorderingEnabled(bool enabled)
 {
-    if (m_reorderingEnabled == enabled)
+    if (m_drag->isEnabled() == enabled)
         return;
-    m_reorderingEnabled = enabled;
     // Turning reordering off ends a drag in progress: the handle's gesture is switched off entirely.
-    if (!enabled && m_press && m_press->part == Part::handle) {
-        const bool wasDragging = m_press->recognised && isDraggingRow(m_press->id);
+    if (!enabled && m_press && m_press->part == Part::handle)
         m_press.reset();
-        if (wasDragging)
-            m_store->finishDragging();
-    }
+    m_drag->setEnabled(enabled);
     viewport()->update();
 }
 
-// --- Geometry ---
-
-qreal PromptListView::now() const
+qreal PromptListView::dragTranslation() const
 {
-    return static_cast<qreal>(m_clock.nsecsElapsed()) / 1e9;
+    return m_drag->translation();
 }
+
+std::optional<QUuid> PromptListView::hoveredPrompt() const
+{
+    return m_motion->hovered();
+}
+
+bool PromptListView::isAnimating() const
+{
+    return m_motion->isAnimating();
+}
+
+QScrollBar* PromptListView::scrollIndicator() const
+{
+    return m_indicator;
+}
+
+// --- Geometry ---
 
 int PromptListView::contentHeight() const
 {
@@ -170,6 +178,12 @@ QRectF PromptListView::visualCardRect(int row) const
     return cardRect(row).translated(0, rowOffset(row));
 }
 
+std::pair<int, int> PromptListView::clampedRows(qint64 first, qint64 last) const
+{
+    const int rows = m_model ? m_model->rowCount() : 0;
+    return { static_cast<int>(std::max<qint64>(first, 0)), static_cast<int>(std::min<qint64>(last, rows - 1)) };
+}
+
 std::pair<int, int> PromptListView::paintedRows() const
 {
     const int rows = m_model ? m_model->rowCount() : 0;
@@ -187,14 +201,15 @@ int PromptListView::rowAtVisual(const QPointF& point) const
     if (!m_model || m_model->rowCount() == 0)
         return -1;
     // The raised row is on top of the others.
-    if (m_liftedId) {
-        const int lifted = m_model->rowOf(*m_liftedId);
+    const std::optional<QUuid> liftedId = m_motion->liftedRow();
+    if (liftedId) {
+        const int lifted = m_model->rowOf(*liftedId);
         if (lifted >= 0 && visualCardRect(lifted).contains(point))
             return lifted;
     }
     const int nearest = static_cast<int>(std::floor((point.y() + verticalOffset() - verticalMargin) / slot));
     for (int row = std::max(0, nearest - 1); row <= std::min(m_model->rowCount() - 1, nearest + 1); ++row) {
-        if (m_liftedId && m_model->id(row) == *m_liftedId)
+        if (liftedId && m_model->id(row) == *liftedId)
             continue;
         if (visualCardRect(row).contains(point))
             return row;
@@ -320,7 +335,7 @@ void PromptListView::updateGeometries()
     bar->setPageStep(std::max(1, height));
     bar->setRange(0, std::max(0, contentHeight() - height));
     horizontalScrollBar()->setRange(0, 0);
-    syncIndicator();
+    m_indicator->sync();
 }
 
 QSize PromptListView::viewportSizeHint() const
@@ -338,39 +353,11 @@ void PromptListView::scrollContentsBy(int, int)
         updateHover(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
-// --- Drag state ---
-
-bool PromptListView::isDraggingRow(const QUuid& id) const
-{
-    const std::optional<QUuid> dragged = m_store->draggedPromptID();
-    return dragged && *dragged == id;
-}
+// --- Row motion ---
 
 bool PromptListView::isDragActive() const
 {
-    return m_store->draggedPromptID().has_value();
-}
-
-std::optional<int> PromptListView::storeIndexOfRow(int row) const
-{
-    if (!m_model || row < 0 || row >= m_model->rowCount())
-        return std::nullopt;
-    return m_model->storeIndex(row);
-}
-
-qreal PromptListView::desiredOffset(int row) const
-{
-    const std::optional<qint64> origin = m_store->dragOriginIndex();
-    const std::optional<qint64> target = m_store->dragTargetIndex();
-    const std::optional<int> own = storeIndexOfRow(row);
-    if (!origin || !target || !own)
-        return 0;
-    // The dragged row moved down past this one: it steps up into the freed slot; and the other way round.
-    if (*origin < *own && *own <= *target)
-        return -slot;
-    if (*target <= *own && *own < *origin)
-        return slot;
-    return 0;
+    return m_drag->isDragging();
 }
 
 qreal PromptListView::rowOffset(int row) const
@@ -378,10 +365,7 @@ qreal PromptListView::rowOffset(int row) const
     if (!m_model || row < 0 || row >= m_model->rowCount())
         return 0;
     const QUuid id = m_model->id(row);
-    if (isDraggingRow(id))
-        return m_dragTranslation;
-    const auto it = m_offsets.constFind(id);
-    return it == m_offsets.cend() ? 0 : it->value(now());
+    return m_drag->isDragging(id) ? m_drag->translation() : m_motion->offset(id);
 }
 
 qreal PromptListView::targetOffset(int row) const
@@ -389,156 +373,69 @@ qreal PromptListView::targetOffset(int row) const
     if (!m_model || row < 0 || row >= m_model->rowCount())
         return 0;
     const QUuid id = m_model->id(row);
-    if (isDraggingRow(id))
-        return m_dragTranslation;
-    const auto it = m_offsets.constFind(id);
-    return it == m_offsets.cend() ? 0 : it->target();
+    return m_drag->isDragging(id) ? m_drag->translation() : m_motion->targetOffset(id);
 }
 
 qreal PromptListView::hoverAmount(int row) const
 {
     if (!m_model || row < 0 || row >= m_model->rowCount())
         return 0;
-    const auto it = m_hover.constFind(m_model->id(row));
-    return it == m_hover.cend() ? 0 : it->value(now());
+    return m_motion->hoverAmount(m_model->id(row));
 }
 
-void PromptListView::onDraggedPromptChanged()
+// The drag's target moved: the rows at store indexes first..last step aside, or back, for it.
+void PromptListView::stepAsideRows(qint64 first, qint64 last)
 {
-    const std::optional<QUuid> dragged = m_store->draggedPromptID();
-    const qreal t = now();
-    if (dragged) {
-        // No animation while dragging: the row is raised at once and follows the pointer from here on.
-        m_liftedId = *dragged;
-        m_lift = RowMotion(1);
-        m_steppedOrigin.reset();
-        m_steppedTarget.reset();
-        viewport()->update();
-        return;
-    }
-    if (m_committing)
-        return; // commitDrag() settles the rows itself
-    // The drag ended without a commit (the window hid, the prompt was deleted, reordering was switched off): the
-    // rows spring back to their places, and dragging again needs a new press.
-    if (m_press && m_press->part == Part::handle && m_press->recognised)
-        m_press.reset();
-    for (auto it = m_offsets.begin(); it != m_offsets.end(); ++it)
-        *it = it->retargetedSpring(0, stepResponse, springDamping, t);
-    if (m_liftedId) {
-        m_offsets.insert(*m_liftedId, RowMotion::spring(m_dragTranslation, 0, stepResponse, springDamping, t));
-        m_lift = m_lift.retargetedSpring(0, stepResponse, springDamping, t);
-    }
-    m_dragTranslation = 0;
-    m_steppedOrigin.reset();
-    m_steppedTarget.reset();
-    startMotions();
-}
-
-void PromptListView::onDragTargetChanged()
-{
-    const std::optional<qint64> origin = m_store->dragOriginIndex();
-    const std::optional<qint64> target = m_store->dragTargetIndex();
     // Store indexes are rows only while the list shows every prompt.
-    if (!origin || !target || !m_model || m_model->isFiltering())
+    if (!m_model || m_model->isFiltering())
         return;
-    qint64 low = std::min(*origin, *target);
-    qint64 high = std::max(*origin, *target);
-    if (m_steppedTarget) {
-        low = std::min(low, *m_steppedTarget);
-        high = std::max(high, *m_steppedTarget);
-    }
-    if (m_steppedOrigin) {
-        low = std::min(low, *m_steppedOrigin);
-        high = std::max(high, *m_steppedOrigin);
-    }
-    stepAsideRows(static_cast<int>(low), static_cast<int>(high));
-    m_steppedOrigin = origin;
-    m_steppedTarget = target;
-}
-
-void PromptListView::stepAsideRows(int from, int to)
-{
-    const qreal t = now();
-    from = std::max(from, 0);
-    to = std::min(to, m_model->rowCount() - 1);
-    bool changed = false;
+    const auto [from, to] = clampedRows(first, last);
     for (int row = from; row <= to; ++row) {
         const QUuid id = m_model->id(row);
-        if (isDraggingRow(id))
-            continue;
-        const qreal desired = desiredOffset(row);
-        const auto it = m_offsets.constFind(id);
-        const RowMotion current = it == m_offsets.cend() ? RowMotion(0) : *it;
-        if (current.target() == desired)
-            continue;
-        m_offsets.insert(id, current.retargetedSpring(desired, stepResponse, springDamping, t));
-        changed = true;
+        if (!m_drag->isDragging(id))
+            m_motion->stepAside(id, m_drag->stepAsideOffset(m_model->storeIndex(row)));
     }
-    if (changed)
-        startMotions();
 }
 
-// --- Animation ---
-
-void PromptListView::startMotions()
+// Where every moving row stands just before the drop, in content coordinates; after the move each springs from
+// there into its new place (the rows that stepped aside are already there, the dropped row is near it).
+void PromptListView::captureStanding(qint64 first, qint64 last)
 {
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start();
-    viewport()->update();
-}
-
-// Finished motions come to rest: at zero they are dropped, elsewhere they hold their target. True while any runs.
-bool PromptListView::settleMotions(QHash<QUuid, RowMotion>& motions, qreal t, qreal tolerance)
-{
-    bool running = false;
-    for (auto it = motions.begin(); it != motions.end();) {
-        if (!it->isFinished(t, tolerance)) {
-            running = true;
-            ++it;
-        } else if (it->target() == 0) {
-            it = motions.erase(it);
-        } else {
-            *it = RowMotion(it->target());
-            ++it;
-        }
-    }
-    return running;
-}
-
-void PromptListView::advanceFrame()
-{
-    const qreal t = now();
-    bool running = settleMotions(m_offsets, t, offsetTolerance);
-    running = settleMotions(m_hover, t, amountTolerance) || running;
-    if (m_liftedId && !isDragActive()) {
-        if (m_lift.isFinished(t, amountTolerance)) {
-            m_liftedId.reset();
-            m_lift = RowMotion(0);
-        } else {
-            running = true;
-        }
-    }
-    if (!running)
-        m_frameTimer.stop();
-    viewport()->update();
-}
-
-void PromptListView::setHovered(std::optional<QUuid> id)
-{
-    if (m_hoveredId == id)
+    m_standing.clear();
+    if (!m_model)
         return;
-    const qreal t = now();
-    const auto animate = [this, t](const QUuid& row, qreal to) {
-        const auto it = m_hover.constFind(row);
-        const qreal from = it == m_hover.cend() ? 0 : it->value(t);
-        m_hover.insert(row, RowMotion::curve(from, to, hoverDuration, RowMotion::easeOut(), t));
-    };
-    if (m_hoveredId)
-        animate(*m_hoveredId, 0);
-    if (id)
-        animate(*id, 1);
-    m_hoveredId = id;
-    startMotions();
+    const auto [from, to] = clampedRows(first, last);
+    for (int row = from; row <= to; ++row) {
+        const QUuid id = m_model->id(row);
+        const qreal velocity = m_drag->isDragging(id) ? 0 : m_motion->offsetVelocity(id);
+        m_standing.insert(id, Standing { restTop(row) + rowOffset(row), velocity });
+    }
+}
+
+void PromptListView::settleAfterDrop(qint64 first, qint64 last)
+{
+    const auto [from, to] = clampedRows(first, last);
+    for (int row = from; row <= to; ++row) {
+        const QUuid id = m_model->id(row);
+        const auto it = m_standing.constFind(id);
+        if (it != m_standing.cend())
+            m_motion->springIntoPlace(id, it->top - restTop(row), RowMotionAnimator::settleResponse, it->velocity);
+    }
+    m_standing.clear();
+    m_motion->lower(RowMotionAnimator::settleResponse);
+}
+
+// The drag ended without a drop (the window hid, the prompt was deleted, reordering was switched off): the rows
+// spring back to their places, and dragging again needs a new press.
+void PromptListView::springBack(qreal translation)
+{
+    if (m_press && m_press->part == Part::handle && !m_drag->hasPress())
+        m_press.reset();
+    m_motion->stepAllBack();
+    if (const std::optional<QUuid> lifted = m_motion->liftedRow()) {
+        m_motion->springIntoPlace(*lifted, translation, RowMotionAnimator::stepResponse);
+        m_motion->lower(RowMotionAnimator::stepResponse);
+    }
 }
 
 void PromptListView::updateHover(const QPointF& position)
@@ -548,7 +445,7 @@ void PromptListView::updateHover(const QPointF& position)
         return;
     const bool inside = viewport()->rect().contains(position.toPoint());
     const int row = inside ? rowAtVisual(position) : -1;
-    setHovered(row >= 0 ? std::optional<QUuid>(m_model->id(row)) : std::nullopt);
+    m_motion->setHovered(row >= 0 ? std::optional<QUuid>(m_model->id(row)) : std::nullopt);
 }
 
 // The rows in view before an insertion, removal or move: afterwards each eases from there into its new place.
@@ -567,9 +464,7 @@ void PromptListView::animateFromCapturedPositions()
 {
     if (m_capturedTops.isEmpty())
         return;
-    const qreal t = now();
     const auto [first, last] = paintedRows();
-    bool changed = false;
     for (int row = std::max(0, first - 2); row <= std::min(m_model->rowCount() - 1, last + 2); ++row) {
         const QUuid id = m_model->id(row);
         const auto it = m_capturedTops.constFind(id);
@@ -578,12 +473,9 @@ void PromptListView::animateFromCapturedPositions()
         const qreal delta = *it - restTop(row);
         if (std::abs(delta) < 0.5)
             continue;
-        m_offsets.insert(id, RowMotion::curve(delta, 0, reorderDuration, RowMotion::easeInOut(), t));
-        changed = true;
+        m_motion->easeIntoPlace(id, delta);
     }
     m_capturedTops.clear();
-    if (changed)
-        startMotions();
 }
 
 // --- Painting ---
@@ -594,16 +486,14 @@ void PromptListView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(viewport());
     const LanternColorScheme scheme = LanternTheme::colorScheme(this);
-    const qreal t = now();
     const QModelIndex current = currentIndex();
     const bool showFocus = m_keyboardFocusVisible && hasFocus();
 
     const auto stateOf = [&](int row, const QUuid& id) {
         PromptRowDelegate::RowState state;
-        const auto hover = m_hover.constFind(id);
-        state.hover = hover == m_hover.cend() ? 0 : hover->value(t);
-        state.isDragging = isDraggingRow(id);
-        state.lift = m_liftedId && *m_liftedId == id ? m_lift.value(t) : 0;
+        state.hover = m_motion->hoverAmount(id);
+        state.isDragging = m_drag->isDragging(id);
+        state.lift = m_motion->liftAmount(id);
         state.keyboardFocus = showFocus && current.isValid() && current.row() == row;
         if (m_press && m_press->id == id && m_press->part != Part::handle
             && PromptRowDelegate::partAt(visualCardRect(row), m_press->lastPosition) == m_press->part)
@@ -611,19 +501,20 @@ void PromptListView::paintEvent(QPaintEvent*)
         return state;
     };
 
+    const std::optional<QUuid> liftedId = m_motion->liftedRow();
     int liftedRow = -1;
     const auto [first, last] = paintedRows();
     for (int row = first; row <= last; ++row) {
         const QUuid id = m_model->id(row);
-        if (m_liftedId && *m_liftedId == id) {
+        if (liftedId && *liftedId == id) {
             liftedRow = row;
             continue;
         }
         m_delegate->paintRow(painter, visualCardRect(row), m_model->index(row), stateOf(row, id), scheme);
     }
     // The raised row is painted last, over its neighbours, wherever the pointer has taken it.
-    if (m_liftedId && liftedRow < 0)
-        liftedRow = m_model->rowOf(*m_liftedId);
+    if (liftedId && liftedRow < 0)
+        liftedRow = m_model->rowOf(*liftedId);
     if (liftedRow >= 0) {
         const QUuid id = m_model->id(liftedRow);
         m_delegate->paintRow(painter, visualCardRect(liftedRow), m_model->index(liftedRow), stateOf(liftedRow, id),
@@ -643,7 +534,10 @@ void PromptListView::beginPress(QMouseEvent* event)
     const Part part = PromptRowDelegate::partAt(visualCardRect(row), position);
     if (part == Part::none)
         return;
-    m_press = Press { m_model->id(row), part, event->globalPosition(), position, false };
+    const QUuid id = m_model->id(row);
+    m_press = Press { id, part, position };
+    if (part == Part::handle)
+        m_drag->press(id, event->globalPosition());
     // Keyboard navigation goes on from the clicked row, but a click must not scroll the list.
     setAutoScroll(false);
     selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
@@ -657,13 +551,9 @@ void PromptListView::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    if (m_press) {
-        // The release of the previous press never came (the window lost the pointer): that press is over.
-        const bool wasDragging = m_press->recognised && isDraggingRow(m_press->id);
-        m_press.reset();
-        if (wasDragging)
-            m_store->finishDragging();
-    }
+    // The release of the previous press never came (the window lost the pointer): that press is over.
+    m_press.reset();
+    m_drag->cancel();
     beginPress(event);
     event->accept();
 }
@@ -684,31 +574,10 @@ void PromptListView::mouseMoveEvent(QMouseEvent* event)
     m_press->lastPosition = position;
     if (m_press->part == Part::handle) {
         if (event->buttons().testFlag(Qt::LeftButton))
-            dragTo(event->globalPosition());
+            m_drag->moveTo(event->globalPosition());
         return;
     }
     updateHover(position);
-    viewport()->update();
-}
-
-void PromptListView::dragTo(const QPointF& globalPosition)
-{
-    if (!m_reorderingEnabled || !m_press)
-        return;
-    const QPointF travel = globalPosition - m_press->globalStart;
-    if (!m_press->recognised) {
-        if (std::hypot(travel.x(), travel.y()) < dragThreshold)
-            return;
-        m_press->recognised = true;
-    }
-    const QUuid id = m_press->id;
-    if (!isDraggingRow(id))
-        m_store->beginDragging(id);
-    if (!isDraggingRow(id))
-        return; // the prompt is no longer in the library
-    m_dragTranslation = travel.y();
-    if (const std::optional<qint64> origin = m_store->dragOriginIndex())
-        m_store->updateDragTarget(*origin + slotsTravelled(m_dragTranslation));
     viewport()->update();
 }
 
@@ -725,20 +594,15 @@ void PromptListView::mouseReleaseEvent(QMouseEvent* event)
 void PromptListView::endPress(const QPointF& position)
 {
     const Press press = *m_press;
+    m_press.reset();
     if (press.part == Part::handle) {
-        if (press.recognised) {
-            if (isDraggingRow(press.id))
-                commitDrag();
-            else
-                m_store->finishDragging();
-        }
-        m_press.reset();
+        // A drag is dropped here; a click on the handle does nothing else.
+        m_drag->release();
         updateHover(position);
         viewport()->update();
-        return; // a click on the handle does nothing else
+        return;
     }
 
-    m_press.reset();
     viewport()->update();
     const int row = rowAtVisual(position);
     if (row < 0 || m_model->id(row) != press.id
@@ -760,62 +624,6 @@ void PromptListView::endPress(const QPointF& position)
     case Part::none:
         break;
     }
-}
-
-void PromptListView::commitDrag()
-{
-    const QUuid id = m_press->id;
-    const std::optional<qint64> origin = m_store->dragOriginIndex();
-    const qreal t = now();
-
-    // Where every moving row stands right now, in content coordinates; after the move each springs from there
-    // into its new place (the rows that stepped aside are already there, the dropped row is near it).
-    qint64 low = origin.value_or(0);
-    qint64 high = low;
-    for (const std::optional<qint64>& bound : { m_store->dragTargetIndex(), m_steppedTarget, m_steppedOrigin }) {
-        if (bound) {
-            low = std::min(low, *bound);
-            high = std::max(high, *bound);
-        }
-    }
-    low = std::max<qint64>(low, 0);
-    high = std::min<qint64>(high, m_model->rowCount() - 1);
-    struct Standing
-    {
-        qreal top;
-        qreal velocity;
-    };
-    QHash<QUuid, Standing> standing;
-    for (qint64 row = low; row <= high; ++row) {
-        const int r = static_cast<int>(row);
-        const QUuid rowId = m_model->id(r);
-        const auto motion = m_offsets.constFind(rowId);
-        const qreal velocity = motion == m_offsets.cend() || isDraggingRow(rowId) ? 0 : motion->velocity(t);
-        standing.insert(rowId, Standing { restTop(r) + rowOffset(r), velocity });
-    }
-
-    m_committing = true;
-    m_dragTranslation = 0;
-    m_store->commitDragging();
-    m_committing = false;
-
-    for (qint64 row = low; row <= high; ++row) {
-        const int r = static_cast<int>(row);
-        const QUuid rowId = m_model->id(r);
-        const auto it = standing.constFind(rowId);
-        if (it == standing.cend())
-            continue;
-        const qreal from = it->top - restTop(r);
-        if (std::abs(from) < offsetTolerance && std::abs(it->velocity) < offsetTolerance)
-            m_offsets.remove(rowId);
-        else
-            m_offsets.insert(rowId, RowMotion::spring(from, 0, settleResponse, springDamping, t, it->velocity));
-    }
-    m_lift = m_lift.retargetedSpring(0, settleResponse, springDamping, t);
-    m_liftedId = id;
-    m_steppedOrigin.reset();
-    m_steppedTarget.reset();
-    startMotions();
 }
 
 void PromptListView::wheelEvent(QWheelEvent* event)
@@ -882,7 +690,7 @@ bool PromptListView::viewportEvent(QEvent* event)
         const QRectF card = row >= 0 ? visualCardRect(row) : QRectF();
         const Part part = row >= 0 ? PromptRowDelegate::partAt(card, help->pos()) : Part::none;
         const QString text
-            = PromptRowDelegate::toolTip(part, m_reorderingEnabled, row >= 0 ? m_model->variableCount(row) : 0);
+            = PromptRowDelegate::toolTip(part, m_drag->isEnabled(), row >= 0 ? m_model->variableCount(row) : 0);
         if (text.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
@@ -908,7 +716,7 @@ bool PromptListView::viewportEvent(QEvent* event)
     }
     case QEvent::Leave:
         if (!isDragActive())
-            setHovered(std::nullopt);
+            m_motion->setHovered(std::nullopt);
         break;
     default:
         break;
@@ -920,49 +728,23 @@ void PromptListView::hideEvent(QHideEvent* event)
 {
     // A hidden list receives no release: forget the press. A drag in progress is ended by whoever hid the window.
     m_press.reset();
-    setHovered(std::nullopt);
+    m_drag->forget();
+    m_motion->setHovered(std::nullopt);
     QListView::hideEvent(event);
 }
 
 void PromptListView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
-    m_indicator->setGeometry(width() - indicatorWidth - indicatorInset, indicatorInset, indicatorWidth,
-                             std::max(0, height() - 2 * indicatorInset));
+    m_indicator->place();
     updateGeometries();
 }
 
 void PromptListView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange) {
-        restyleIndicator();
+        m_indicator->restyle();
         viewport()->update();
     }
     QListView::changeEvent(event);
-}
-
-// --- Scroll indicator ---
-
-void PromptListView::syncIndicator()
-{
-    const QScrollBar* bar = verticalScrollBar();
-    m_indicator->setRange(bar->minimum(), bar->maximum());
-    m_indicator->setPageStep(bar->pageStep());
-    m_indicator->setSingleStep(bar->singleStep());
-    m_indicator->setValue(bar->value());
-    m_indicator->setVisible(bar->maximum() > 0);
-}
-
-void PromptListView::restyleIndicator()
-{
-    const bool dark = LanternTheme::colorScheme(this) == LanternColorScheme::dark;
-    const QString thumb = dark ? u"rgba(255, 255, 255, 0.34)"_s : u"rgba(0, 0, 0, 0.30)"_s;
-    // A thin rounded thumb on nothing, like an overlay scroller.
-    m_indicator->setStyleSheet(
-        uR"(QScrollBar:vertical { background: transparent; width: %1px; margin: 0; border: none; }
-QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 28px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; })"_s.arg(indicatorWidth)
-            .arg(thumb)
-            .arg(indicatorWidth / 2));
 }

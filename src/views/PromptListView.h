@@ -1,28 +1,27 @@
 #pragma once
 
 #include "PromptRowDelegate.h"
-#include "design/RowMotion.h"
 #include "model/PromptSnippet.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QListView>
-#include <QTimer>
 #include <QUuid>
 #include <optional>
 
+class FloatingScrollIndicator;
+class PromptDragController;
 class PromptListModel;
 class PromptStore;
 class QScrollBar;
+class RowMotionAnimator;
 
 // The library's list: one painted card per prompt (only the rows in view are painted), hover effects, clicks on a
 // row's parts, keyboard navigation, and reordering by dragging a row's handle.
 //
-// The drag: a press on the handle followed by 2 points of movement begins a drag in the store; the row follows
-// the pointer, raised above the others, and proposes the target origin + travel / 89 (rounded half away from
-// zero); the rows between origin and target step aside by one slot. Release commits the move in the store and
-// the row springs into its new place. The list does not scroll while a drag is in progress, and the handle starts
-// nothing while reordering is disabled (a search filters the list).
+// The drag is PromptDragController's gesture (a press on the handle and 2 points of movement; the target is the
+// origin + travel / 89): here the dragged row follows the pointer, raised above the others, and the rows between
+// origin and target step aside by one slot; after the drop every moved row springs into its new place. The row
+// motions (offsets, hover, lift) are RowMotionAnimator's. The list does not scroll while a drag is in progress.
 //
 // Rows are laid out at 13 points from the sides and 12 from top and bottom, 80 high, 9 apart. The scroll
 // indicator floats over the right margin instead of narrowing the rows.
@@ -33,27 +32,17 @@ class PromptListView : public QListView
 public:
     static constexpr int horizontalMargin = 13;
     static constexpr int verticalMargin = 12;
-    // Step-aside while dragging: the design's interactive spring (response 0.2 s, damping 0.9).
-    static constexpr qreal stepResponse = 0.2;
-    // Settling after the drop: response 0.22 s, damping 0.9.
-    static constexpr qreal settleResponse = 0.22;
-    static constexpr qreal springDamping = 0.9;
-    static constexpr qreal hoverDuration = 0.16;
-    // Order changes outside a drag (a deletion, a move) ease in and out over 0.18 s.
-    static constexpr qreal reorderDuration = 0.18;
 
     explicit PromptListView(PromptStore* store, QWidget* parent = nullptr);
+    ~PromptListView() override;
 
     // Whole slots travelled by a drag, halves rounded away from zero: 44 points stay, 44.5 move one place.
     static qint64 slotsTravelled(qreal translation);
-    ~PromptListView() override;
 
     // Takes a PromptListModel (other models are ignored).
     void setModel(QAbstractItemModel* model) override;
-    PromptListModel* promptModel() const { return m_model; }
-    PromptRowDelegate* rowDelegate() const { return m_delegate; }
 
-    bool isReorderingEnabled() const { return m_reorderingEnabled; }
+    bool isReorderingEnabled() const;
     void setReorderingEnabled(bool enabled);
 
     // Where row `row`'s card rests, in viewport coordinates (scrolling included, offsets not).
@@ -63,11 +52,11 @@ public:
     qreal rowOffset(int row) const;
     // The offset the row is moving towards.
     qreal targetOffset(int row) const;
-    qreal dragTranslation() const { return m_dragTranslation; }
+    qreal dragTranslation() const;
     qreal hoverAmount(int row) const;
-    std::optional<QUuid> hoveredPrompt() const { return m_hoveredId; }
-    bool isAnimating() const { return m_frameTimer.isActive(); }
-    QScrollBar* scrollIndicator() const { return m_indicator; }
+    std::optional<QUuid> hoveredPrompt() const;
+    bool isAnimating() const;
+    QScrollBar* scrollIndicator() const;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -104,68 +93,51 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    // A press on a row, followed until release.
+    // A press on a row's part, followed until release. A press on the handle is the drag controller's gesture too.
     struct Press
     {
         QUuid id;
         PromptRowDelegate::Part part = PromptRowDelegate::Part::none;
-        QPointF globalStart;
         QPointF lastPosition; // viewport coordinates
-        bool recognised = false; // the handle moved 2 points: this press is a drag
+    };
+    // Where a row stood, and how fast it moved, just before a drop.
+    struct Standing
+    {
+        qreal top;
+        qreal velocity;
     };
 
-    qreal now() const;
     int contentHeight() const;
     qreal restTop(int row) const;
     // The rows whose resting place lies within the viewport, widened by one slot each way for rows stepping in.
     std::pair<int, int> paintedRows() const;
+    // Rows first..last, clamped to the model's rows.
+    std::pair<int, int> clampedRows(qint64 first, qint64 last) const;
     int rowAtVisual(const QPointF& point) const;
     QRectF visualCardRect(int row) const;
-    bool isDraggingRow(const QUuid& id) const;
     bool isDragActive() const;
-    std::optional<int> storeIndexOfRow(int row) const;
-    qreal desiredOffset(int row) const;
 
-    void startMotions();
-    void advanceFrame();
-    static bool settleMotions(QHash<QUuid, RowMotion>& motions, qreal t, qreal tolerance);
-    void setHovered(std::optional<QUuid> id);
     void updateHover(const QPointF& position);
-
     void beginPress(QMouseEvent* event);
-    void dragTo(const QPointF& globalPosition);
     void endPress(const QPointF& position);
-    void commitDrag();
-    void onDragTargetChanged();
-    void onDraggedPromptChanged();
-    void stepAsideRows(int from, int to);
+
+    // The drag's choreography: the controller says what happened, the animator moves the rows.
+    void stepAsideRows(qint64 first, qint64 last);
+    void captureStanding(qint64 first, qint64 last);
+    void settleAfterDrop(qint64 first, qint64 last);
+    void springBack(qreal translation);
 
     void captureRowPositions();
     void animateFromCapturedPositions();
-    void restyleIndicator();
-    void syncIndicator();
 
-    PromptStore* m_store;
     PromptListModel* m_model = nullptr;
     PromptRowDelegate* m_delegate;
-    QScrollBar* m_indicator;
-    bool m_reorderingEnabled = true;
+    PromptDragController* m_drag;
+    RowMotionAnimator* m_motion;
+    FloatingScrollIndicator* m_indicator;
     bool m_keyboardFocusVisible = false;
-
     std::optional<Press> m_press;
-    qreal m_dragTranslation = 0;
-    bool m_committing = false;
-    // Target the rows were last stepped aside for (during a drag).
-    std::optional<qint64> m_steppedTarget;
-    std::optional<qint64> m_steppedOrigin;
-
-    QElapsedTimer m_clock;
-    QTimer m_frameTimer;
-    QHash<QUuid, RowMotion> m_offsets;
-    QHash<QUuid, RowMotion> m_hover;
-    std::optional<QUuid> m_hoveredId;
-    std::optional<QUuid> m_liftedId;
-    RowMotion m_lift;
+    QHash<QUuid, Standing> m_standing;
     // Where the rows in view stood before a change of order, to ease them into their new places.
     QHash<QUuid, qreal> m_capturedTops;
     std::optional<QUuid> m_currentBeforeReset;

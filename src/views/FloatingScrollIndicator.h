@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QScrollBar>
+
+// A thin scroller floating over the right margin of its parent (a scroll area), like an overlay scroller: it
+// mirrors `source`, the parent's own vertical bar (kept hidden, for the range and the position), and shows only
+// while there is something to scroll. Moving its thumb moves nothing by itself: the owner decides whether to pass
+// the value on to `source`.
+class FloatingScrollIndicator : public QScrollBar
+{
+    Q_OBJECT
+
+public:
+    static constexpr int indicatorWidth = 7;
+    static constexpr int indicatorInset = 3;
+
+    FloatingScrollIndicator(QScrollBar* source, QWidget* parent);
+
+    // Takes the source's range, steps and value.
+    void sync();
+    // Along the parent's right edge, inset on every side.
+    void place();
+    // The thumb's colour follows the parent's colour scheme; call after its palette changed.
+    void restyle();
+
+private:
+    QScrollBar* m_source;
+};
