@@ -160,7 +160,8 @@ int DurableFileWriter::statEntry(const QByteArray& name, struct stat* status) co
     return ::fstatat(m_folder, name.constData(), status, AT_SYMLINK_NOFOLLOW);
 }
 
-Expected<QByteArray> DurableFileWriter::writeTemporary(const QByteArray& name, QByteArrayView bytes, mode_t mode)
+Expected<QByteArray> DurableFileWriter::writeTemporary(const QByteArray& name, QByteArrayView bytes, mode_t mode,
+                                                      struct stat* written)
 {
     // A leading dot keeps the temporary file out of file pickers; the random part lets a writer that was killed
     // halfway leave its file behind without blocking the next one.
@@ -178,9 +179,9 @@ Expected<QByteArray> DurableFileWriter::writeTemporary(const QByteArray& name, Q
         return lastError();
 
     ScopedDescriptor file(descriptor);
-    const bool written = (mode == newFileMode || ::fchmod(file.get(), mode) == 0) && writeAll(file.get(), bytes)
-        && ::fdatasync(file.get()) == 0;
-    if (!written) {
+    const bool complete = (mode == newFileMode || ::fchmod(file.get(), mode) == 0) && writeAll(file.get(), bytes)
+        && ::fdatasync(file.get()) == 0 && (!written || ::fstat(file.get(), written) == 0);
+    if (!complete) {
         const PromptRepositoryError error = lastError();
         discard(temporaryName);
         return error;
@@ -201,7 +202,7 @@ void DurableFileWriter::discard(const QByteArray& name)
     errno = savedErrno;
 }
 
-SaveResult DurableFileWriter::replace(const QByteArray& name, QByteArrayView bytes)
+SaveResult DurableFileWriter::replace(const QByteArray& name, QByteArrayView bytes, struct stat* written)
 {
     // Someone who made the library readable by others (or read-only) keeps that choice across saves.
     mode_t mode = newFileMode;
@@ -209,7 +210,7 @@ SaveResult DurableFileWriter::replace(const QByteArray& name, QByteArrayView byt
     if (::fstatat(m_folder, name.constData(), &existing, 0) == 0 && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 0777;
 
-    auto temporary = writeTemporary(name, bytes, mode);
+    auto temporary = writeTemporary(name, bytes, mode, written);
     if (!temporary)
         return temporary.error();
     if (::renameat(m_folder, temporary.value().constData(), m_folder, name.constData()) != 0) {

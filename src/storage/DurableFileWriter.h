@@ -27,8 +27,10 @@ public:
 
     // Replaces (or creates) the file `name` with `bytes` in one step, then syncs the folder. A new file gets mode
     // 0600; an existing one keeps its permission bits. When only the final folder sync fails, the new content is
-    // already in place but not known to be durable, and the sync's error is returned.
-    SaveResult replace(const QByteArray& name, QByteArrayView bytes);
+    // already in place but not known to be durable, and the sync's error is returned. `written`, when given, gets
+    // the status of the new file as it took the name (taken from the file itself, so a writer that replaces it a
+    // moment later cannot be mistaken for ours).
+    SaveResult replace(const QByteArray& name, QByteArrayView bytes, struct stat* written = nullptr);
 
     // Writes `bytes` durably under `name`, which must not exist yet (EEXIST otherwise, nothing changed).
     // The folder is not synced; call sync().
@@ -48,7 +50,8 @@ public:
 private:
     DurableFileWriter(int folderDescriptor, QByteArray folderPath, QList<QByteArray> createdLevels);
 
-    Expected<QByteArray> writeTemporary(const QByteArray& name, QByteArrayView bytes, mode_t mode);
+    Expected<QByteArray> writeTemporary(const QByteArray& name, QByteArrayView bytes, mode_t mode,
+                                        struct stat* written = nullptr);
     void discard(const QByteArray& name);
 
     int m_folder = -1;

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,28 +40,68 @@ QString joined(const QByteArray& folder, const QByteArray& name)
     return QFile::decodeName(folder == "/" ? folder + name : folder + '/' + name);
 }
 
-Expected<QByteArray> readAll(const QByteArray& path)
+PromptRepositoryError notARegularFile(mode_t mode)
 {
+    const char* kind = S_ISFIFO(mode) ? "a named pipe"
+        : S_ISSOCK(mode)              ? "a socket"
+        : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+        : S_ISDIR(mode)               ? "a folder"
+                                      : "not a file";
+    if (S_ISDIR(mode))
+        return PromptRepositoryError::fromErrno(EISDIR);
+    return PromptRepositoryError::platform(EINVAL, u"Not a regular file (%1)"_s.arg(QLatin1String(kind)));
+}
+
+PromptRepositoryError tooLarge()
+{
+    return PromptRepositoryError::platform(
+        EFBIG, u"File too large (over %1 MiB)"_s.arg(PromptRepository::maximumFileSize / (1024 * 1024)));
+}
+
+// Reads a regular file whole. `status` gets the file's status as it was when the read ended.
+Expected<QByteArray> readAll(const QByteArray& path, struct stat* status = nullptr)
+{
+    // Looked at before opening, for a clear refusal: a socket cannot even be opened ("No such device or address").
+    struct stat found;
+    if (::stat(path.constData(), &found) == 0 && !S_ISREG(found.st_mode))
+        return notARegularFile(found.st_mode);
+    // O_NONBLOCK: should a named pipe take the file's place after that look, opening it for reading would wait for a
+    // writer for ever. It has no effect on the regular files that are read.
     int descriptor;
     do {
-        descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return PromptRepositoryError::fromErrno(errno);
 
+    struct stat opened;
+    std::optional<PromptRepositoryError> refused;
+    if (::fstat(descriptor, &opened) != 0)
+        refused = PromptRepositoryError::fromErrno(errno);
+    else if (!S_ISREG(opened.st_mode))
+        refused = notARegularFile(opened.st_mode);
+    else if (opened.st_size > PromptRepository::maximumFileSize)
+        refused = tooLarge();
+    if (refused) {
+        ::close(descriptor);
+        return *refused;
+    }
+
     // Read straight into one buffer sized from the file, with the spare room the decoder wants past the end, so
     // a large library is neither copied between buffers nor copied again for parsing. The file may still grow
-    // or shrink while it is read: the buffer grows as needed and the size read is the size kept.
-    struct stat status;
-    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    // or shrink while it is read: the buffer grows as needed (up to the size limit) and the size read is kept.
     // One byte more than the file holds, so the read that reports the end needs no extra room.
-    qsizetype room = (regular ? qsizetype(status.st_size) : 0) + 1;
+    qsizetype room = qsizetype(opened.st_size) + 1;
     QByteArray bytes;
     bytes.reserve(room + PromptDocumentCodec::decodePadding);
     bytes.resize(room);
     qsizetype length = 0;
     for (;;) {
         if (length == bytes.size()) {
+            if (length > PromptRepository::maximumFileSize) {
+                ::close(descriptor);
+                return tooLarge();
+            }
             room = bytes.size() * 2 + 64 * 1024;
             bytes.reserve(room + PromptDocumentCodec::decodePadding);
             bytes.resize(room);
@@ -74,6 +117,12 @@ Expected<QByteArray> readAll(const QByteArray& path)
             return error;
         }
     }
+    if (length > PromptRepository::maximumFileSize) {
+        ::close(descriptor);
+        return tooLarge();
+    }
+    if (status)
+        ::fstat(descriptor, status);
     // Shrinking keeps the allocation, and with it the padding.
     bytes.resize(length);
     ::close(descriptor);
@@ -106,9 +155,10 @@ QString PromptRepository::defaultDirectoryPath()
     return base + u"/Quillbox"_s;
 }
 
-SaveResult PromptRepository::save(const PromptDocument& document, const QString& path) const
+SaveResult PromptRepository::save(const PromptDocument& document, const QString& path,
+                                  LibraryFileIdentity* written) const
 {
-    const SplitPath target = splitPath(path);
+    const SplitPath target = splitPath(writeTarget(path));
     if (target.name.isEmpty())
         return PromptRepositoryError::fromErrno(EISDIR);
 
@@ -120,12 +170,26 @@ SaveResult PromptRepository::save(const PromptDocument& document, const QString&
     if (!bytes)
         return PromptRepositoryError::fromErrno(EILSEQ);
 
-    return std::move(folder).value().replace(target.name, *bytes);
+    struct stat status;
+    if (SaveResult failed = std::move(folder).value().replace(target.name, *bytes, written ? &status : nullptr))
+        return failed;
+    if (written)
+        *written = LibraryFileIdentity::of(status, *bytes);
+    return std::nullopt;
 }
 
 Expected<PromptDocument> PromptRepository::loadDocument(const QString& path) const
 {
-    const auto bytes = readAll(QFile::encodeName(path));
+    Expected<LoadedDocument> loaded = loadDocumentWithIdentity(path);
+    if (!loaded)
+        return loaded.error();
+    return std::move(std::move(loaded).value().document);
+}
+
+Expected<PromptRepository::LoadedDocument> PromptRepository::loadDocumentWithIdentity(const QString& path) const
+{
+    struct stat status;
+    const auto bytes = readAll(QFile::encodeName(path), &status);
     if (!bytes)
         return bytes.error();
     std::optional<PromptDocument> document = PromptDocumentCodec::decode(bytes.value());
@@ -133,13 +197,63 @@ Expected<PromptDocument> PromptRepository::loadDocument(const QString& path) con
         return PromptRepositoryError::invalidDocument();
     if (document->schemaVersion >= 3)
         return PromptRepositoryError::unsupportedSchema(document->schemaVersion);
-    return *std::move(document);
+    return LoadedDocument { *std::move(document), LibraryFileIdentity::of(status, bytes.value()) };
+}
+
+QString PromptRepository::writeTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}
+
+Expected<LibraryFileIdentity> PromptRepository::statusOf(const QString& path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return LibraryFileIdentity();
+        return PromptRepositoryError::fromErrno(errno);
+    }
+    return LibraryFileIdentity::ofStatus(status);
+}
+
+int PromptRepository::removeStaleTemporaryFiles(std::chrono::seconds minimumAge) const
+{
+    const SplitPath target = splitPath(writeTarget(m_filePath));
+    DIR* folder = ::opendir(target.folder.constData());
+    if (!folder)
+        return 0;
+    // Exactly the names DurableFileWriter gives its temporary files: a dot, the file's name, a dot, hex digits,
+    // ".tmp". Anything else in the folder belongs to someone else.
+    const QByteArray prefix = '.' + target.name + '.';
+    const QByteArray suffix = ".tmp";
+    const qint64 newestRemovable = QDateTime::currentSecsSinceEpoch() - minimumAge.count();
+    int removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArrayView name(entry->d_name);
+        if (!name.startsWith(prefix) || !name.endsWith(suffix) || name.size() <= prefix.size() + suffix.size())
+            continue;
+        const QByteArrayView digits = name.sliced(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(uchar(c)) != 0; }))
+            continue;
+        struct stat status;
+        if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+            || status.st_mtim.tv_sec > newestRemovable)
+            continue;
+        if (::unlinkat(::dirfd(folder), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(folder);
+    return removed;
 }
 
 // Nothing at `path` is not an error: the caller wants to write there next, and nothing is in the way.
 Expected<QString> PromptRepository::keepAside(const QString& path) const
 {
-    const SplitPath source = splitPath(path);
+    const SplitPath source = splitPath(writeTarget(path));
     auto opened = DurableFileWriter::open(source.folder, false);
     if (!opened)
         return opened.error().errorNumber() == ENOENT ? Expected<QString>(QString()) : opened.error();

@@ -8,9 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <csignal>
+#include <QScopeGuard>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace StorageTestSupport;
@@ -34,7 +37,8 @@ private slots:
     void saveFailsWhenFolderPathIsTaken();
     void saveLoadRoundTrip_data();
     void saveLoadRoundTrip();
-    void loadReadsAStreamOfUnknownSize();
+    void loadRefusesWhatIsNotARegularFile_data();
+    void loadRefusesWhatIsNotARegularFile();
 
     void loadRejectsInvalidDocuments_data();
     void loadRejectsInvalidDocuments();
@@ -42,6 +46,11 @@ private slots:
     void loadChecksSchemaVersion();
     void loadPassesPlatformErrors_data();
     void loadPassesPlatformErrors();
+
+    void saveWritesThroughSymbolicLinks_data();
+    void saveWritesThroughSymbolicLinks();
+    void savedIdentityIsTheOneReadBack();
+    void staleTemporaryFilesAreRemovedAndNothingElse();
 
     void keepAsideMovesFileBeside();
     void keepAsideNeverOverwritesEarlierFiles();
@@ -216,29 +225,52 @@ void tst_PromptRepository::saveLoadRoundTrip()
 
 // A library read from a pipe has no size to go by: the buffer has to grow as the bytes arrive, and the result
 // must be the whole document, still parsed in place.
-void tst_PromptRepository::loadReadsAStreamOfUnknownSize()
+void tst_PromptRepository::loadRefusesWhatIsNotARegularFile_data()
 {
-    const PromptDocument document = makeDocument(400, 300);
-    const QByteArray bytes = encoded(document);
-    QVERIFY(bytes.size() > 128 * 1024);
-    const QString fifo = path(u"prompts.json"_s);
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expectedText");
 
-    // Should the reader stop early, the writer gets EPIPE instead of the test dying of SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::thread writer([&] {
-        QFile pipe(fifo);
-        if (!pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return;
-        // Uneven pieces, so reads end at arbitrary places.
-        for (qsizetype at = 0; at < bytes.size(); at += 7777)
-            pipe.write(bytes.mid(at, 7777));
+    // A named pipe with no writer would block the reader for ever; a link to an endless device would fill the memory.
+    QTest::newRow("a named pipe") << u"fifo"_s << u"Not a regular file (a named pipe)"_s;
+    QTest::newRow("a link to an endless device") << u"device"_s << u"Not a regular file (a device)"_s;
+    QTest::newRow("a socket") << u"socket"_s << u"Not a regular file (a socket)"_s;
+    QTest::newRow("a file over the size limit") << u"huge"_s << u"File too large (over 1024 MiB)"_s;
+}
+
+void tst_PromptRepository::loadRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expectedText);
+    const QString library = path(u"prompts.json"_s);
+    const QByteArray name = QFile::encodeName(library);
+    int socket = -1;
+    if (kind == "fifo"_L1) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == "device"_L1) {
+        QVERIFY(QFile::link(u"/dev/zero"_s, library));
+    } else if (kind == "socket"_L1) {
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    } else {
+        // Sparse: one byte over the limit costs no disk space, and nothing may be read before the refusal.
+        QFile file(library);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(PromptRepository::maximumFileSize + 1));
+    }
+    const auto closeSocket = qScopeGuard([socket] {
+        if (socket >= 0)
+            ::close(socket);
     });
-    const auto loaded = PromptRepository(m_dir->path()).loadDocument(fifo);
-    writer.join();
 
-    QVERIFY2(loaded, qPrintable(loaded ? QString() : loaded.error().errorDescription()));
-    QVERIFY(loaded.value() == document);
+    const auto loaded = PromptRepository(m_dir->path()).loadDocument(library);
+
+    QVERIFY(!loaded);
+    QCOMPARE(loaded.error().kind(), PromptRepositoryError::Kind::platform);
+    QCOMPARE(loaded.error().errorDescription(), expectedText);
 }
 
 void tst_PromptRepository::loadRejectsInvalidDocuments_data()
@@ -323,6 +355,96 @@ void tst_PromptRepository::loadPassesPlatformErrors()
     QCOMPARE(loaded.error().kind(), PromptRepositoryError::Kind::platform);
     QCOMPARE(loaded.error().errorNumber(), expectedErrno);
     QCOMPARE(loaded.error().errorDescription(), expectedText);
+}
+
+void tst_PromptRepository::saveWritesThroughSymbolicLinks_data()
+{
+    QTest::addColumn<bool>("linkedFile");
+    QTest::addColumn<bool>("linkedFolder");
+
+    QTest::newRow("prompts.json is a link") << true << false;
+    QTest::newRow("the folder is reached through a link") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void tst_PromptRepository::saveWritesThroughSymbolicLinks()
+{
+    QFETCH(bool, linkedFile);
+    QFETCH(bool, linkedFolder);
+    // The real file lives in "dotfiles/quillbox.json"; the library folder and/or its prompts.json lead there.
+    QVERIFY(QDir(m_dir->path()).mkpath(u"dotfiles"_s));
+    const QString target = path(linkedFile ? u"dotfiles/quillbox.json"_s : u"dotfiles/prompts.json"_s);
+    QVERIFY(writeBytes(target, encoded(makeDocument(1, 4))));
+    QString folder = path(u"dotfiles"_s);
+    if (linkedFolder) {
+        QVERIFY(QFile::link(folder, path(u"Quillbox"_s)));
+        folder = path(u"Quillbox"_s);
+    } else if (linkedFile) {
+        QVERIFY(QDir(m_dir->path()).mkpath(u"Quillbox"_s));
+        folder = path(u"Quillbox"_s);
+    }
+    if (linkedFile)
+        QVERIFY(QFile::link(target, folder + u"/prompts.json"_s));
+    const PromptRepository repository(folder);
+
+    const PromptDocument document = makeDocument(3, 20);
+    QCOMPARE(repository.save(document, repository.filePath()), SaveResult());
+
+    if (linkedFile)
+        QCOMPARE(QFileInfo(repository.filePath()).symLinkTarget(), target);
+    QCOMPARE(readBytes(target), encoded(document));
+    QVERIFY(repository.loadDocument(repository.filePath()).value() == document);
+    // The temporary file went beside the target and left nothing behind (with both links, the file's link lives in
+    // the linked folder itself).
+    QStringList expected { QFileInfo(target).fileName() };
+    if (linkedFile && linkedFolder)
+        expected.append(u"prompts.json"_s);
+    expected.sort();
+    QCOMPARE(folderEntries(path(u"dotfiles"_s)), expected);
+}
+
+void tst_PromptRepository::savedIdentityIsTheOneReadBack()
+{
+    const PromptRepository repository(m_dir->path());
+    LibraryFileIdentity written;
+    QCOMPARE(repository.save(makeDocument(4, 30), repository.filePath(), &written), SaveResult());
+    const auto loaded = repository.loadDocumentWithIdentity(repository.filePath());
+    QVERIFY(loaded);
+    QCOMPARE(loaded.value().identity, written);
+    QVERIFY(written.contentHash != 0);
+    QVERIFY(PromptRepository::statusOf(repository.filePath()).value().sameFileUnchanged(written));
+
+    // Rewritten in place with the same bytes (a touch): the file is not the same unchanged one, the bytes are.
+    QVERIFY(writeBytes(repository.filePath(), readBytes(repository.filePath())));
+    const auto touched = repository.loadDocumentWithIdentity(repository.filePath());
+    QCOMPARE(touched.value().identity.contentHash, written.contentHash);
+    QVERIFY(!PromptRepository::statusOf(path(u"absent.json"_s)).value().exists());
+}
+
+void tst_PromptRepository::staleTemporaryFilesAreRemovedAndNothingElse()
+{
+    const PromptRepository repository(m_dir->path());
+    const QStringList stale { u".prompts.json.1f2e3d4c5b6a7980.tmp"_s, u".prompts.json.abc.tmp"_s };
+    const QStringList kept {
+        u".prompts.json.0123456789abcdef.tmp"_s, // a save in progress: too young
+        u".prompts.json.not-hex.tmp"_s,          u"prompts.json"_s,
+        u"notes.txt"_s,                          u".prompts.json.tmp"_s,
+        u"prompts.json.unreadable-20260101T000000Z"_s,
+    };
+    for (const QString& name : stale + kept)
+        QVERIFY(writeBytes(path(name), "x"));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+    for (const QString& name : stale + kept.mid(1)) {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    QCOMPARE(repository.removeStaleTemporaryFiles(std::chrono::seconds(60)), int(stale.size()));
+
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(folderEntries(m_dir->path()), expected);
 }
 
 void tst_PromptRepository::keepAsideMovesFileBeside()
