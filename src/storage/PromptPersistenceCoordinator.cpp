@@ -15,8 +15,9 @@
 class PromptPersistenceCoordinator::Worker
 {
 public:
-    Worker()
-        : m_thread(QThread::create([this] { run(); }))
+    explicit Worker(PromptRepository repository)
+        : m_file(std::move(repository))
+        , m_thread(QThread::create([this] { run(); }))
     {
         m_thread->setObjectName(QLatin1String(queueLabel));
         m_thread->start();
@@ -35,7 +36,8 @@ public:
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
-    void submit(std::function<void()> item)
+    // Items receive the file; only the worker thread touches it.
+    void submit(std::function<void(SharedLibraryFile&)> item)
     {
         {
             const std::lock_guard lock(m_mutex);
@@ -59,7 +61,7 @@ private:
             setpriority(PRIO_PROCESS, id_t(thread), workerNice);
 
         for (;;) {
-            std::function<void()> item;
+            std::function<void(SharedLibraryFile&)> item;
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stopping || !m_items.empty(); });
@@ -68,28 +70,36 @@ private:
                 item = std::move(m_items.front());
                 m_items.pop_front();
             }
-            item();
+            item(m_file);
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_items;
+    std::deque<std::function<void(SharedLibraryFile&)>> m_items;
     bool m_stopping = false;
+    SharedLibraryFile m_file;
     std::unique_ptr<QThread> m_thread; // last: the thread starts once everything it uses exists
 };
 
 PromptPersistenceCoordinator::PromptPersistenceCoordinator(PromptRepository repository)
-    : m_repository(std::move(repository))
-    , m_worker(std::make_unique<Worker>())
+    : m_worker(std::make_unique<Worker>(std::move(repository)))
 {
 }
 
 PromptPersistenceCoordinator::~PromptPersistenceCoordinator() = default;
 
-void PromptPersistenceCoordinator::save(PromptDocument document, QObject* context, Completion completion)
+void PromptPersistenceCoordinator::adopt(std::optional<PromptDocument> document, const LibraryFileIdentity& identity)
 {
-    // The completion is not posted to `context` itself: it may be destroyed on its thread at any moment, also
+    m_worker->submit([document = std::move(document), identity](SharedLibraryFile& file) mutable {
+        file.adopt(std::move(document), identity);
+    });
+}
+
+void PromptPersistenceCoordinator::submit(QObject* context, OutcomeHandler handler,
+                                          std::function<Outcome(SharedLibraryFile&)> work)
+{
+    // The outcome is not posted to `context` itself: it may be destroyed on its thread at any moment, also
     // between a check on the worker and the post, and posting to an object being destroyed is a use after free.
     // The relay is ours and alive until its event ran; it looks at `context` on `context`'s own thread, where
     // that destruction cannot happen in the middle.
@@ -98,30 +108,57 @@ void PromptPersistenceCoordinator::save(PromptDocument document, QObject* contex
         relay = new QObject;
         relay->moveToThread(context->thread());
     }
-    m_worker->submit([repository = m_repository, document = std::move(document), relay,
-                      guard = QPointer<QObject>(context), completion = std::move(completion)]() mutable {
-        SaveResult result = repository.save(document, repository.filePath());
+    m_worker->submit([work = std::move(work), relay, guard = QPointer<QObject>(context),
+                      handler = std::move(handler)](SharedLibraryFile& file) mutable {
+        Outcome outcome = work(file);
         if (!relay)
             return;
         QMetaObject::invokeMethod(
             relay,
-            [relay, guard, completion = std::move(completion), result = std::move(result)] {
-                if (guard && completion)
-                    completion(result);
+            [relay, guard, handler = std::move(handler), outcome = std::move(outcome)] {
+                if (guard && handler)
+                    handler(outcome);
                 relay->deleteLater();
             },
             Qt::QueuedConnection);
     });
 }
 
-SaveResult PromptPersistenceCoordinator::saveSynchronously(PromptDocument document)
+void PromptPersistenceCoordinator::save(PromptDocument document, WriteRequest request, QObject* context,
+                                        OutcomeHandler handler)
 {
-    if (m_worker->isCurrentThread())
-        return PromptRepositoryError::fromErrno(EDEADLK);
-    std::promise<SaveResult> done;
-    std::future<SaveResult> result = done.get_future();
-    m_worker->submit([repository = m_repository, document = std::move(document), &done] {
-        done.set_value(repository.save(document, repository.filePath()));
+    submit(context, std::move(handler), [document = std::move(document), request](SharedLibraryFile& file) {
+        return file.write(document, request.mergedGeneration, request.replaceUnreadable);
+    });
+}
+
+PromptPersistenceCoordinator::Outcome PromptPersistenceCoordinator::saveSynchronously(PromptDocument document,
+                                                                                      WriteRequest request)
+{
+    if (m_worker->isCurrentThread()) {
+        Outcome deadlock;
+        deadlock.kind = Outcome::Kind::failed;
+        deadlock.error = PromptRepositoryError::fromErrno(EDEADLK);
+        return deadlock;
+    }
+    std::promise<Outcome> done;
+    std::future<Outcome> result = done.get_future();
+    m_worker->submit([document = std::move(document), request, &done](SharedLibraryFile& file) {
+        done.set_value(file.write(document, request.mergedGeneration, request.replaceUnreadable));
     });
     return result.get();
+}
+
+void PromptPersistenceCoordinator::refresh(quint64 mergedGeneration, QObject* context, OutcomeHandler handler)
+{
+    submit(context, std::move(handler),
+           [mergedGeneration](SharedLibraryFile& file) { return file.refresh(mergedGeneration); });
+}
+
+void PromptPersistenceCoordinator::removeStaleTemporaryFiles()
+{
+    m_worker->submit([](SharedLibraryFile& file) {
+        // A save in progress (ours is queued behind this item; another process's may not be) is younger than this.
+        file.repository().removeStaleTemporaryFiles(std::chrono::minutes(1));
+    });
 }

@@ -1,13 +1,20 @@
 #include "PromptStore.h"
 
+#include "model/PromptMerge.h"
 #include "model/PromptTime.h"
 #include "model/TextTrimming.h"
+#include "storage/LibraryFileWatcher.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
 
 // A debounced save in flight. Cancelling only sets the flag: a timer that already fired and a write already
 // handed to the coordinator run to their end, and the flag decides what their completion may still do.
@@ -25,6 +32,14 @@ PromptStore::PromptStore(PromptRepository repository, std::optional<QList<Prompt
     , m_persistence(std::make_unique<PromptPersistenceCoordinator>(m_repository))
 {
     loadLibrary(seedPrompts);
+    // Behind the start-up read in the worker's queue, so it never delays the first window.
+    m_persistence->removeStaleTemporaryFiles();
+
+    m_unreadableRetry.setSingleShot(true);
+    m_unreadableRetry.setInterval(unreadableRetryDelayMilliseconds);
+    connect(&m_unreadableRetry, &QTimer::timeout, this, &PromptStore::refreshFromDisk);
+    m_watcher = new LibraryFileWatcher(m_repository.filePath(), this);
+    connect(m_watcher, &LibraryFileWatcher::changed, this, &PromptStore::refreshFromDisk);
 }
 
 PromptStore::~PromptStore()
@@ -69,27 +84,55 @@ void PromptStore::loadLibrary(const std::optional<QList<PromptSnippet>>& seedPro
     const QFileInfo info(path);
     const bool somethingExists = info.exists() || info.isSymLink();
     if (somethingExists) {
-        Expected<PromptDocument> loaded = m_repository.loadDocument(path);
+        Expected<PromptRepository::LoadedDocument> loaded = m_repository.loadDocumentWithIdentity(path);
         if (loaded) {
-            m_prompts = std::move(loaded).value().prompts;
+            // Repeated ids (hand edits, merges by other tools) get ids of their own, so every operation acts on the
+            // one prompt chosen; the next save writes them.
+            m_prompts = PromptMerge::withUniqueIDs(loaded.value().document.prompts);
+            m_persistence->adopt(std::move(loaded).value().document, loaded.value().identity);
             return;
         }
         m_prompts = fallback;
         m_mustKeepUnreadableLibrary = true;
-        m_lastError = loaded.error().errorDescription();
+        m_lastError = readErrorText(loaded.error(), true);
+        m_lastErrorKind = ErrorKind::reading;
+        const Expected<LibraryFileIdentity> status = PromptRepository::statusOf(path);
+        m_persistence->adopt(std::nullopt, status ? status.value() : LibraryFileIdentity());
         return;
     }
 
     m_prompts = fallback;
-    const SaveResult written = m_repository.save(currentDocument(), path);
-    if (written)
-        m_lastError = written->errorDescription();
+    LibraryFileIdentity written;
+    if (const SaveResult failed = m_repository.save(currentDocument(), path, &written)) {
+        m_lastError = saveErrorText(*failed);
+        m_persistence->adopt(std::nullopt, LibraryFileIdentity());
+        return;
+    }
+    m_persistence->adopt(currentDocument(), written);
 }
 
-void PromptStore::setLastError(std::optional<QString> message)
+void PromptStore::setLastError(std::optional<QString> message, ErrorKind kind)
 {
     m_lastError = std::move(message);
+    m_lastErrorKind = kind;
     Q_EMIT lastErrorChanged();
+}
+
+QString PromptStore::readErrorText(const PromptRepositoryError& error, bool builtInsShown) const
+{
+    const QString file = QDir::toNativeSeparators(PromptRepository::writeTarget(m_repository.filePath()));
+    const QString kept = QFileInfo(file).fileName() + u".unreadable-"_s
+        + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
+    const QString shown = builtInsShown ? u"The built-in prompts are shown instead"_s
+                                        : u"The prompts shown are the ones read before"_s;
+    return u"%1\n\nThe library file %2 could not be read. %3, and the original file will be kept as %4 before "
+           u"anything replaces it."_s.arg(error.errorDescription(), file, shown, kept);
+}
+
+QString PromptStore::saveErrorText(const PromptRepositoryError& error) const
+{
+    const QString file = QDir::toNativeSeparators(PromptRepository::writeTarget(m_repository.filePath()));
+    return u"%1\n\nLibrary file: %2"_s.arg(error.errorDescription(), file);
 }
 
 QUrl PromptStore::fileURL() const
@@ -198,15 +241,9 @@ PromptDocument PromptStore::currentDocument() const
     return PromptDocument { PromptDocument::currentSchemaVersion, m_prompts };
 }
 
-SaveResult PromptStore::keepUnreadableLibraryAside()
+PromptPersistenceCoordinator::WriteRequest PromptStore::writeRequest() const
 {
-    if (!m_mustKeepUnreadableLibrary)
-        return std::nullopt;
-    const Expected<QString> kept = m_repository.keepAside(m_repository.filePath());
-    if (!kept)
-        return kept.error();
-    m_mustKeepUnreadableLibrary = false;
-    return std::nullopt;
+    return { m_mergedGeneration, m_mustKeepUnreadableLibrary };
 }
 
 void PromptStore::scheduleSave()
@@ -227,38 +264,169 @@ void PromptStore::runSaveTask(const std::shared_ptr<SaveTask>& task)
 {
     if (task->cancelled)
         return;
-    if (const SaveResult kept = keepUnreadableLibraryAside()) {
-        setLastError(kept->errorDescription());
-        return;
-    }
-    m_persistence->save(task->document, this, [this, task](SaveResult result) {
-        if (task->cancelled)
-            return; // superseded: the newer change has its own save, and its own report
-        if (result) {
-            setLastError(result->errorDescription());
-            return;
-        }
-        if (m_revision == task->revision)
-            m_isDirty = false;
-    });
+    // The request is taken now, not when the change was made: a merge since then is part of the document only if it
+    // came before the change (it then scheduled this save itself), which the generation taken now says.
+    m_persistence->save(task->document, writeRequest(), this,
+                        [this, task](const PromptPersistenceCoordinator::Outcome& outcome) { saveFinished(task, outcome); });
 }
 
-void PromptStore::flush()
+void PromptStore::saveFinished(const std::shared_ptr<SaveTask>& task,
+                               const PromptPersistenceCoordinator::Outcome& outcome)
 {
-    if (!m_isDirty)
+    using Kind = PromptPersistenceCoordinator::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::written:
+    case Kind::unchanged:
+        m_mustKeepUnreadableLibrary = false;
+        if (!task->cancelled && m_revision == task->revision)
+            m_isDirty = false;
         return;
+    case Kind::changedOnDisk:
+        // Also for a superseded save: the changes it found are merged once, whichever outcome brings them first.
+        mergeExternalChanges(outcome.changes);
+        // Nothing was written; unless the merge scheduled a newer save, this one is tried again.
+        if (m_isDirty && m_saveTask == task)
+            scheduleSave();
+        return;
+    case Kind::unreadable:
+        libraryFoundUnreadable(outcome.error);
+        return;
+    case Kind::failed:
+        if (!task->cancelled && outcome.error)
+            setLastError(saveErrorText(*outcome.error)); // superseded: the newer change has its own save and report
+        return;
+    }
+}
+
+bool PromptStore::flush()
+{
+    using Kind = PromptPersistenceCoordinator::Outcome::Kind;
+    for (int attempt = 0; attempt < flushAttempts; ++attempt) {
+        if (!m_isDirty)
+            return true;
+        if (m_saveTask) {
+            m_saveTask->cancelled = true;
+            m_saveTask.reset();
+        }
+        ++m_revision;
+        const PromptPersistenceCoordinator::Outcome outcome
+            = m_persistence->saveSynchronously(currentDocument(), writeRequest());
+        switch (outcome.kind) {
+        case Kind::written:
+        case Kind::unchanged:
+            m_mustKeepUnreadableLibrary = false;
+            m_isDirty = false;
+            return true;
+        case Kind::changedOnDisk:
+            mergeExternalChanges(outcome.changes);
+            continue;
+        case Kind::unreadable:
+            // Nothing can wait here (the app may be quitting): what another program left unreadable is kept aside
+            // and our library written, as with an unreadable library at start-up.
+            m_mustKeepUnreadableLibrary = true;
+            if (outcome.error)
+                setLastError(readErrorText(*outcome.error, false), ErrorKind::reading);
+            continue;
+        case Kind::failed:
+            if (outcome.error)
+                setLastError(saveErrorText(*outcome.error));
+            return false;
+        }
+    }
     if (m_saveTask) {
         m_saveTask->cancelled = true;
         m_saveTask.reset();
     }
-    ++m_revision;
-    if (const SaveResult kept = keepUnreadableLibraryAside()) {
-        setLastError(kept->errorDescription());
+    setLastError(saveErrorText(PromptRepositoryError::platform(
+        EAGAIN, u"Another program kept changing the library while it was being saved."_s)));
+    return false;
+}
+
+void PromptStore::refreshFromDisk()
+{
+    m_persistence->refresh(m_mergedGeneration, this,
+                           [this](const PromptPersistenceCoordinator::Outcome& outcome) { refreshFinished(outcome); });
+}
+
+void PromptStore::refreshFinished(const PromptPersistenceCoordinator::Outcome& outcome)
+{
+    using Kind = PromptPersistenceCoordinator::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::changedOnDisk:
+        m_unreadableLooks = 0;
+        mergeExternalChanges(outcome.changes);
+        return;
+    case Kind::unreadable:
+        libraryFoundUnreadable(outcome.error);
+        return;
+    case Kind::written:
+    case Kind::unchanged:
+    case Kind::failed:
+        m_unreadableLooks = 0;
         return;
     }
-    if (const SaveResult result = m_persistence->saveSynchronously(currentDocument())) {
-        setLastError(result->errorDescription());
+}
+
+void PromptStore::libraryFoundUnreadable(const std::optional<PromptRepositoryError>& error)
+{
+    // Probably a writer in the middle of its work: look again a little later before believing it.
+    if (m_unreadableLooks < unreadableRetries) {
+        ++m_unreadableLooks;
+        m_unreadableRetry.start();
         return;
+    }
+    m_unreadableLooks = 0;
+    if (m_mustKeepUnreadableLibrary)
+        return; // reported already; the next save keeps it aside
+    m_mustKeepUnreadableLibrary = true;
+    if (error)
+        setLastError(readErrorText(*error, false), ErrorKind::reading);
+    // Unsaved changes go to disk now, after the unreadable file was kept aside.
+    if (m_isDirty)
+        scheduleSave();
+}
+
+void PromptStore::mergeExternalChanges(const QList<SharedLibraryFile::ExternalChange>& changes)
+{
+    for (const SharedLibraryFile::ExternalChange& change : changes) {
+        if (change.generation <= m_mergedGeneration)
+            continue;
+        m_mergedGeneration = change.generation;
+
+        // Changes of ours not on disk yet: the list differs from what was there (or, with nothing readable there
+        // before, the fallback list was edited).
+        const bool oursChanged = change.base ? m_prompts != *change.base : m_isDirty;
+        QList<PromptSnippet> merged;
+        if (!oursChanged)
+            merged = change.theirs;
+        else
+            merged = PromptMerge::threeWay(change.base, m_prompts, change.theirs);
+
+        if (merged != m_prompts) {
+            m_prompts = std::move(merged);
+            Q_EMIT promptsReset();
+            Q_EMIT promptsChanged();
+            if (m_draggedPromptID && !index(*m_draggedPromptID))
+                finishDragging();
+        }
+        // What the file holds is readable now, whatever it was before.
+        m_mustKeepUnreadableLibrary = false;
+        if (m_prompts == change.theirs) {
+            markClean();
+            continue;
+        }
+        if (oursChanged && (!change.base || *change.base != change.theirs))
+            Q_EMIT mergedChangesFromDisk();
+        scheduleSave();
+    }
+}
+
+void PromptStore::markClean()
+{
+    // The file holds exactly this library: a pending save has nothing left to write.
+    if (m_saveTask) {
+        m_saveTask->cancelled = true;
+        m_saveTask.reset();
     }
     m_isDirty = false;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -16,12 +17,27 @@
 // The one application state: the ordered prompts, the drag in progress and the last error. Every change to
 // the library goes through it and ends in a debounced background save; `flush` writes synchronously.
 // Lives on the main thread. Every observable field announces each assignment, also when the value is the same.
+class LibraryFileWatcher;
+
 class PromptStore : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int saveDelayMilliseconds = 160;
+    // A library that another program left unreadable is looked at this many more times, this far apart, before
+    // it is reported: a tool writing the file in place leaves it cut short for a moment.
+    static constexpr int unreadableRetries = 3;
+    static constexpr int unreadableRetryDelayMilliseconds = 300;
+    // A flush that keeps meeting new versions from other programs gives up after this many merges.
+    static constexpr int flushAttempts = 5;
+
+    // What the last error is about: the alert's title says which.
+    enum class ErrorKind
+    {
+        reading,
+        saving,
+    };
 
     // Reads the library synchronously. A missing file gets `seedPrompts` (or the built-in prompts), written at
     // once; an unreadable file gets the same list, writes nothing and reports the failure in lastError.
@@ -38,7 +54,8 @@ public:
     std::optional<qint64> dragOriginIndex() const { return m_dragOriginIndex; }
     std::optional<qint64> dragTargetIndex() const { return m_dragTargetIndex; }
     std::optional<QString> lastError() const { return m_lastError; }
-    void setLastError(std::optional<QString> message);
+    ErrorKind lastErrorKind() const { return m_lastErrorKind; }
+    void setLastError(std::optional<QString> message, ErrorKind kind = ErrorKind::saving);
     QUrl fileURL() const;
     bool isDirty() const { return m_isDirty; }
 
@@ -53,8 +70,12 @@ public:
     SaveResult importPrompts(const QString& path);
     // Flushes, then writes the current library to `path`. A failed flush only sets lastError.
     SaveResult exportPrompts(const QString& path);
-    // Cancels the pending save and, when anything is unsaved, writes it before returning.
-    void flush();
+    // Cancels the pending save and, when anything is unsaved, writes it before returning; a version another program
+    // wrote meanwhile is merged first. False when the library could not be written (lastError says why).
+    bool flush();
+
+    // Looks at the file on disk now (the watcher does this on its own after every change there).
+    void refreshFromDisk();
 
     void beginDragging(const QUuid& id);
     void updateDragTarget(qint64 proposedIndex);
@@ -71,6 +92,9 @@ Q_SIGNALS:
     void promptMoved(qsizetype from, qsizetype to);
     void promptsReset();
 
+    // Another program's changes were merged with unsaved changes of ours (both kept).
+    void mergedChangesFromDisk();
+
     void draggedPromptIDChanged();
     void dragOriginIndexChanged();
     void dragTargetIndexChanged();
@@ -82,8 +106,15 @@ private:
     void loadLibrary(const std::optional<QList<PromptSnippet>>& seedPrompts);
     void scheduleSave();
     void runSaveTask(const std::shared_ptr<SaveTask>& task);
+    void saveFinished(const std::shared_ptr<SaveTask>& task, const PromptPersistenceCoordinator::Outcome& outcome);
+    void refreshFinished(const PromptPersistenceCoordinator::Outcome& outcome);
+    void mergeExternalChanges(const QList<SharedLibraryFile::ExternalChange>& changes);
+    void libraryFoundUnreadable(const std::optional<PromptRepositoryError>& error);
+    void markClean();
     PromptDocument currentDocument() const;
-    SaveResult keepUnreadableLibraryAside();
+    PromptPersistenceCoordinator::WriteRequest writeRequest() const;
+    QString readErrorText(const PromptRepositoryError& error, bool builtInsShown) const;
+    QString saveErrorText(const PromptRepositoryError& error) const;
     static QList<PromptSnippet> removingDuplicateIDs(QList<PromptSnippet> prompts);
 
     void setDraggedPromptID(std::optional<QUuid> id);
@@ -95,12 +126,20 @@ private:
     std::optional<qint64> m_dragOriginIndex;
     std::optional<qint64> m_dragTargetIndex;
     std::optional<QString> m_lastError;
+    ErrorKind m_lastErrorKind = ErrorKind::saving;
     PromptRepository m_repository;
 
     std::unique_ptr<PromptPersistenceCoordinator> m_persistence;
     std::shared_ptr<SaveTask> m_saveTask;
     bool m_isDirty = false;
     quint64 m_revision = 0;
-    // The library file failed to load at start-up: its bytes are kept aside before the first write replaces it.
+    // The library file could not be read (at start-up, or after another program wrote it): its bytes are kept aside
+    // before the next write replaces it.
     bool m_mustKeepUnreadableLibrary = false;
+    // The last change of another program this library holds (SharedLibraryFile::ExternalChange::generation).
+    quint64 m_mergedGeneration = 0;
+    LibraryFileWatcher* m_watcher = nullptr;
+    // Runs refreshFromDisk() again while another program's write looks unfinished.
+    QTimer m_unreadableRetry;
+    int m_unreadableLooks = 0;
 };

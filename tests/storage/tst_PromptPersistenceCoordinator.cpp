@@ -56,8 +56,14 @@ void tst_PromptPersistenceCoordinator::backToBackSavesLeaveTheLastDocument()
     const PromptDocument second = makeDocument(2, 10, u'2');
     QStringList completed;
 
-    coordinator.save(first, this, [&](SaveResult result) { completed.append(result ? u"failed"_s : u"first"_s); });
-    coordinator.save(second, this, [&](SaveResult result) { completed.append(result ? u"failed"_s : u"second"_s); });
+    coordinator.save(first, {}, this, [&](const PromptPersistenceCoordinator::Outcome& outcome) {
+        const SaveResult result = outcome.error;
+        completed.append(result ? u"failed"_s : u"first"_s);
+    });
+    coordinator.save(second, {}, this, [&](const PromptPersistenceCoordinator::Outcome& outcome) {
+        const SaveResult result = outcome.error;
+        completed.append(result ? u"failed"_s : u"second"_s);
+    });
 
     QTRY_COMPARE(completed, QStringList({ u"first"_s, u"second"_s }));
     QCOMPARE(readBytes(repository.filePath()), encoded(second));
@@ -91,7 +97,8 @@ void tst_PromptPersistenceCoordinator::completionRunsOnContextThread()
     });
     std::atomic<QThread*> ranOn = nullptr;
 
-    coordinator.save(makeDocument(1, 1), &context, [&](SaveResult) { ranOn = QThread::currentThread(); });
+    coordinator.save(makeDocument(1, 1), {}, &context,
+                     [&](const PromptPersistenceCoordinator::Outcome&) { ranOn = QThread::currentThread(); });
 
     QTRY_VERIFY(ranOn.load() != nullptr);
     QCOMPARE(ranOn.load(), contextOnOwnThread ? &contextThread : QThread::currentThread());
@@ -106,9 +113,12 @@ void tst_PromptPersistenceCoordinator::saveSynchronouslyWaitsForEarlierSaves()
     int completed = 0;
     constexpr int queuedSaves = 10;
     for (int i = 0; i < queuedSaves; ++i)
-        coordinator.save(queued, this, [&](SaveResult result) { completed += result ? 0 : 1; });
+        coordinator.save(queued, {}, this, [&](const PromptPersistenceCoordinator::Outcome& outcome) {
+            const SaveResult result = outcome.error;
+            completed += result ? 0 : 1;
+        });
 
-    QCOMPARE(coordinator.saveSynchronously(flushed), SaveResult());
+    QCOMPARE(coordinator.saveSynchronously(flushed, {}).error, SaveResult());
 
     // Every earlier write has run: its completion is already waiting in this thread's queue.
     QCOMPARE(readBytes(repository.filePath()), encoded(flushed));
@@ -134,14 +144,14 @@ void tst_PromptPersistenceCoordinator::completionSkippedWhenContextIsGone()
     auto* context = new QObject;
     bool ran = false;
 
-    coordinator.save(document, context, [&](SaveResult) { ran = true; });
+    coordinator.save(document, {}, context, [&](const PromptPersistenceCoordinator::Outcome&) { ran = true; });
     if (goneBeforeWrite) {
         delete context;
         // The write still happens.
         QTRY_COMPARE(readBytes(repository.filePath()), encoded(document));
-        QCOMPARE(coordinator.saveSynchronously(document), SaveResult());
+        QCOMPARE(coordinator.saveSynchronously(document, {}).error, SaveResult());
     } else {
-        QCOMPARE(coordinator.saveSynchronously(document), SaveResult());
+        QCOMPARE(coordinator.saveSynchronously(document, {}).error, SaveResult());
         delete context;
     }
     // The completion, if one was posted, is delivered now.
@@ -177,8 +187,11 @@ void tst_PromptPersistenceCoordinator::readOnlyFolderFailsBothWays()
     PromptPersistenceCoordinator coordinator(repository);
     std::optional<SaveResult> asynchronous;
 
-    coordinator.save(makeDocument(3, 10), this, [&](SaveResult result) { asynchronous = result; });
-    const SaveResult synchronous = coordinator.saveSynchronously(makeDocument(4, 10));
+    coordinator.save(makeDocument(3, 10), {}, this, [&](const PromptPersistenceCoordinator::Outcome& outcome) {
+        const SaveResult result = outcome.error;
+        asynchronous = result;
+    });
+    const SaveResult synchronous = coordinator.saveSynchronously(makeDocument(4, 10), {}).error;
 
     QTRY_VERIFY(asynchronous.has_value());
     for (const SaveResult& result : { *asynchronous, synchronous }) {
@@ -201,7 +214,10 @@ void tst_PromptPersistenceCoordinator::destructorRunsQueuedWrites()
     {
         PromptPersistenceCoordinator coordinator(repository);
         for (const PromptDocument& document : documents)
-            coordinator.save(document, this, [&](SaveResult result) { completed += result ? 0 : 1; });
+            coordinator.save(document, {}, this, [&](const PromptPersistenceCoordinator::Outcome& outcome) {
+                const SaveResult result = outcome.error;
+                completed += result ? 0 : 1;
+            });
     }
 
     // Joined: every write has run, the last document is on disk, and every completion is on its way.

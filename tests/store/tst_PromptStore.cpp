@@ -45,6 +45,12 @@ QStringList titles(const QList<PromptSnippet>& prompts)
     return result;
 }
 
+// The error's own text: the alert's message starts with it, then says which file and what happens next.
+QString reasonOf(const std::optional<QString>& message)
+{
+    return message ? message->section(u"\n\n"_s, 0, 0) : QString();
+}
+
 QList<PromptSnippet> letters(const QString& names)
 {
     QList<PromptSnippet> result;
@@ -120,14 +126,15 @@ private Q_SLOTS:
         QVERIFY(store.lastError());
         const QStringList platformTexts = { PromptRepositoryError::fromErrno(ENOTDIR).errorDescription(),
                                             PromptRepositoryError::fromErrno(EEXIST).errorDescription() };
-        QVERIFY2(platformTexts.contains(*store.lastError()), qPrintable(*store.lastError()));
+        QVERIFY2(platformTexts.contains(reasonOf(store.lastError())), qPrintable(*store.lastError()));
+        QVERIFY(store.lastError()->contains(libraryPath()));
+        QCOMPARE(store.lastErrorKind(), PromptStore::ErrorKind::saving);
         QVERIFY(!store.isDirty());
     }
 
     void validLibraryIsReadAsStoredWithoutWriting()
     {
-        QList<PromptSnippet> prompts = letters(u"ABC"_s);
-        prompts[2].id = prompts[0].id; // duplicates are not repaired at launch
+        const QList<PromptSnippet> prompts = letters(u"ABC"_s);
         writeLibrary(prompts);
         const QByteArray before = readAll(libraryPath());
         const ino_t inode = inodeOf(libraryPath());
@@ -138,6 +145,32 @@ private Q_SLOTS:
         store.flush();
         QCOMPARE(readAll(libraryPath()), before);
         QCOMPARE(inodeOf(libraryPath()), inode);
+    }
+
+    // Hand edits and merges by other tools repeat ids; every operation must act on the one prompt chosen.
+    void repeatedIDsAreMadeUniqueOnLoading()
+    {
+        QList<PromptSnippet> prompts = letters(u"ABCD"_s);
+        prompts[2].id = prompts[0].id;
+        prompts[3].id = QUuid(prompts[0].id.toString().toLower()); // letter case never matters
+        writeLibrary(prompts);
+        const QByteArray before = readAll(libraryPath());
+
+        PromptStore store(repository());
+        QCOMPARE(titles(store.prompts()), (QStringList { u"A"_s, u"B"_s, u"C"_s, u"D"_s }));
+        QCOMPARE(store.prompts().at(0).id, prompts.at(0).id);
+        const QUuid third = store.prompts().at(2).id;
+        QVERIFY(third != prompts.at(0).id && store.prompts().at(3).id != third);
+        QVERIFY(!store.isDirty()); // nothing written for this alone
+        store.flush();
+        QCOMPARE(readAll(libraryPath()), before);
+
+        store.update(third, u"C edited"_s, u"c"_s);
+        QCOMPARE(titles(store.prompts()), (QStringList { u"A"_s, u"B"_s, u"C edited"_s, u"D"_s }));
+        store.deletePrompt(prompts.at(0).id);
+        QCOMPARE(titles(store.prompts()), (QStringList { u"B"_s, u"C edited"_s, u"D"_s }));
+        store.flush();
+        QCOMPARE(titles(readLibrary(libraryPath()).prompts), (QStringList { u"B"_s, u"C edited"_s, u"D"_s }));
     }
 
     void unreadableLibrary_data()
@@ -162,7 +195,12 @@ private Q_SLOTS:
         {
             PromptStore store(repository());
             QCOMPARE(store.prompts().size(), 5);
-            QCOMPARE(store.lastError(), std::optional<QString>(expectedError));
+            QCOMPARE(reasonOf(store.lastError()), expectedError);
+            QCOMPARE(store.lastErrorKind(), PromptStore::ErrorKind::reading);
+            // It names the file, says what is shown instead and where the original will be kept.
+            QVERIFY(store.lastError()->contains(libraryPath()));
+            QVERIFY(store.lastError()->contains(u"The built-in prompts are shown instead"_s));
+            QVERIFY(store.lastError()->contains(u"prompts.json.unreadable-"_s));
             QVERIFY(!store.isDirty());
             store.flush(); // quitting without a change leaves the file as it was
         }
@@ -354,7 +392,8 @@ private Q_SLOTS:
 
         store.add(u"C"_s, u"c"_s);
         QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
-        QVERIFY(store.lastError() && platformTexts.contains(*store.lastError()));
+        QVERIFY(platformTexts.contains(reasonOf(store.lastError())));
+        QVERIFY(store.lastError()->contains(libraryPath()));
         QVERIFY(store.isDirty());
 
         store.flush();

@@ -1,0 +1,43 @@
+#include "LibraryFileWatcher.h"
+
+#include "PromptRepository.h"
+
+#include <QFileInfo>
+
+LibraryFileWatcher::LibraryFileWatcher(QString filePath, QObject* parent)
+    : QObject(parent)
+    , m_filePath(std::move(filePath))
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleMilliseconds);
+    connect(&m_settle, &QTimer::timeout, this, &LibraryFileWatcher::changed);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LibraryFileWatcher::somethingChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LibraryFileWatcher::somethingChanged);
+    arm();
+}
+
+void LibraryFileWatcher::arm()
+{
+    // A watch on a file ends when the file is replaced by rename or deleted; the folder's watch sees that, and the new
+    // file is watched from then on. Paths already watched are skipped by the checks below.
+    const QString target = PromptRepository::writeTarget(m_filePath);
+    QStringList paths;
+    for (const QString& file : { m_filePath, target }) {
+        if (QFileInfo::exists(file))
+            paths.append(file);
+        const QString folder = QFileInfo(file).absolutePath();
+        if (QFileInfo(folder).isDir())
+            paths.append(folder);
+    }
+    const QStringList watched = m_watcher.files() + m_watcher.directories();
+    paths.removeDuplicates();
+    paths.removeIf([&watched](const QString& path) { return watched.contains(path); });
+    if (!paths.isEmpty())
+        m_watcher.addPaths(paths);
+}
+
+void LibraryFileWatcher::somethingChanged()
+{
+    arm();
+    m_settle.start();
+}
