@@ -161,7 +161,7 @@ int DurableFileWriter::statEntry(const QByteArray& name, struct stat* status) co
 }
 
 Expected<QByteArray> DurableFileWriter::writeTemporary(const QByteArray& name, QByteArrayView bytes, mode_t mode,
-                                                      struct stat* written)
+                                                       struct stat* written)
 {
     // A leading dot keeps the temporary file out of file pickers; the random part lets a writer that was killed
     // halfway leave its file behind without blocking the next one.

@@ -42,11 +42,11 @@ QString joined(const QByteArray& folder, const QByteArray& name)
 
 PromptRepositoryError notARegularFile(mode_t mode)
 {
-    const char* kind = S_ISFIFO(mode) ? "a named pipe"
-        : S_ISSOCK(mode)              ? "a socket"
+    const char* kind = S_ISFIFO(mode)    ? "a named pipe"
+        : S_ISSOCK(mode)                 ? "a socket"
         : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-        : S_ISDIR(mode)               ? "a folder"
-                                      : "not a file";
+        : S_ISDIR(mode)                  ? "a folder"
+                                         : "not a file";
     if (S_ISDIR(mode))
         return PromptRepositoryError::fromErrno(EISDIR);
     return PromptRepositoryError::platform(EINVAL, u"Not a regular file (%1)"_s.arg(QLatin1String(kind)));
@@ -205,8 +205,12 @@ QString PromptRepository::writeTarget(const QString& path)
     const QFileInfo info(path);
     if (!info.isSymLink())
         return path;
+    // Only a link to a regular file is written through. A link to anything else (a device, a pipe, a folder) is
+    // replaced itself, after being kept aside like any unreadable library: its target is never touched.
     const QString target = info.canonicalFilePath();
-    return target.isEmpty() ? path : target;
+    if (target.isEmpty() || !QFileInfo(target).isFile())
+        return path;
+    return target;
 }
 
 Expected<LibraryFileIdentity> PromptRepository::statusOf(const QString& path)

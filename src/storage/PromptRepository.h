@@ -47,8 +47,9 @@ public:
     // The same, with the identity of the file the document was read from.
     Expected<LoadedDocument> loadDocumentWithIdentity(const QString& path) const;
 
-    // The file a save of `path` replaces: `path` itself, or, when `path` is a symbolic link (dotfiles, a synced
-    // folder), the file it finally leads to, so the link keeps working. A dangling link is `path` itself.
+    // The file a save of `path` replaces: `path` itself, or, when `path` is a symbolic link to a regular file
+    // (dotfiles, a synced folder), the file it finally leads to, so the link keeps working. A dangling link, or one to
+    // anything but a regular file, is `path` itself.
     static QString writeTarget(const QString& path);
 
     // The identity of what is at `path` now (links followed), without reading it: contentHash is 0, and a missing

@@ -161,9 +161,8 @@ SharedLibraryFile::Outcome SharedLibraryFile::write(const PromptDocument& docume
         return outcome(Outcome::Kind::failed, lock.error());
 
     // Changes the caller has merged are done with.
-    m_unmerged.removeIf([mergedGeneration](const ExternalChange& change) {
-        return change.generation <= mergedGeneration;
-    });
+    m_unmerged.removeIf(
+        [mergedGeneration](const ExternalChange& change) { return change.generation <= mergedGeneration; });
     // The caller's document does not hold a change found earlier yet: writing it would undo that change.
     if (!m_unmerged.isEmpty())
         return pendingChanges(mergedGeneration);

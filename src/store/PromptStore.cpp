@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -25,8 +24,7 @@ struct PromptStore::SaveTask
     bool cancelled = false;
 };
 
-PromptStore::PromptStore(PromptRepository repository, std::optional<QList<PromptSnippet>> seedPrompts,
-                         QObject* parent)
+PromptStore::PromptStore(PromptRepository repository, std::optional<QList<PromptSnippet>> seedPrompts, QObject* parent)
     : QObject(parent)
     , m_repository(std::move(repository))
     , m_persistence(std::make_unique<PromptPersistenceCoordinator>(m_repository))
@@ -53,9 +51,10 @@ PromptStore::~PromptStore()
 const QList<PromptSnippet>& PromptStore::defaultPrompts()
 {
     static const QList<PromptSnippet> prompts = {
-        PromptSnippet::make(QStringLiteral("Review current changes"),
-                            QStringLiteral("Review the current git diff. Prioritize correctness, regressions, security, "
-                                           "and missing tests. Cite each relevant file and line.")),
+        PromptSnippet::make(
+            QStringLiteral("Review current changes"),
+            QStringLiteral("Review the current git diff. Prioritize correctness, regressions, security, "
+                           "and missing tests. Cite each relevant file and line.")),
         PromptSnippet::make(QStringLiteral("Create an implementation plan"),
                             QStringLiteral("Read the relevant code first. List the goal, affected components, key "
                                            "decisions, validation steps, and risks. Do not edit files before I "
@@ -123,8 +122,8 @@ QString PromptStore::readErrorText(const PromptRepositoryError& error, bool buil
     const QString file = QDir::toNativeSeparators(PromptRepository::writeTarget(m_repository.filePath()));
     const QString kept = QFileInfo(file).fileName() + u".unreadable-"_s
         + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
-    const QString shown = builtInsShown ? u"The built-in prompts are shown instead"_s
-                                        : u"The prompts shown are the ones read before"_s;
+    const QString shown
+        = builtInsShown ? u"The built-in prompts are shown instead"_s : u"The prompts shown are the ones read before"_s;
     return u"%1\n\nThe library file %2 could not be read. %3, and the original file will be kept as %4 before "
            u"anything replaces it."_s.arg(error.errorDescription(), file, shown, kept);
 }
@@ -266,8 +265,9 @@ void PromptStore::runSaveTask(const std::shared_ptr<SaveTask>& task)
         return;
     // The request is taken now, not when the change was made: a merge since then is part of the document only if it
     // came before the change (it then scheduled this save itself), which the generation taken now says.
-    m_persistence->save(task->document, writeRequest(), this,
-                        [this, task](const PromptPersistenceCoordinator::Outcome& outcome) { saveFinished(task, outcome); });
+    m_persistence->save(
+        task->document, writeRequest(), this,
+        [this, task](const PromptPersistenceCoordinator::Outcome& outcome) { saveFinished(task, outcome); });
 }
 
 void PromptStore::saveFinished(const std::shared_ptr<SaveTask>& task,

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
-
 #include <memory>
 #include <optional>
 
