@@ -1,14 +1,16 @@
 #include "SettingsView.h"
 
+#include "FormScaffold.h"
+#include "SettingsCard.h"
 #include "design/AlertAppearance.h"
 #include "design/CardAppMark.h"
-#include "design/DestructiveButton.h"
 #include "design/FormButton.h"
 #include "design/FormLabel.h"
-#include "FormScaffold.h"
+#include "design/LanternColors.h"
+#include "design/LanternFonts.h"
+#include "design/LanternIconButton.h"
 #include "design/LineLimitedLabel.h"
 #include "design/SegmentedPicker.h"
-#include "SettingsCard.h"
 #include "design/SettingsSwitch.h"
 #include "design/SymbolView.h"
 #include "services/AppAppearanceController.h"
@@ -20,9 +22,6 @@
 #include "services/LaunchAtLoginController.h"
 #include "services/LoginItemService.h"
 #include "services/QtFileDialogs.h"
-#include "design/LanternColors.h"
-#include "design/LanternFonts.h"
-#include "design/LanternIconButton.h"
 #include "store/PromptStore.h"
 
 #include <QCoreApplication>
@@ -206,7 +205,7 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     cards->addStretch(1);
 
     QHBoxLayout* footer = scaffold->actionBar();
-    auto* quitButton = new DestructiveButton(u"Quit Quillbox"_s);
+    auto* quitButton = new FormButton(u"Quit Quillbox"_s, FormButton::Kind::destructive);
     quitButton->setObjectName(u"quitButton"_s);
     connect(quitButton, &QAbstractButton::clicked, this, &SettingsView::quit);
     auto* doneButton = new FormButton(u"Done"_s, FormButton::Kind::prominent);
