@@ -2,7 +2,8 @@
 
 #include "LanternColors.h"
 
-#include <QWidget>
+#include <QEvent>
+#include <QLabel>
 
 namespace {
 
@@ -31,6 +32,43 @@ QColor over(const QColor& top, const QColor& bottom)
                             static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
 }
 
+// Owned by its label, so it goes with it.
+class TextColorBinding : public QObject
+{
+public:
+    TextColorBinding(QLabel* label, std::function<QColor(LanternColorScheme)> color)
+        : QObject(label)
+        , m_label(label)
+        , m_color(std::move(color))
+    {
+        label->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::PaletteChange && !m_applying) {
+            apply();
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        // Setting the palette sends the label a PaletteChange of its own, which has nothing left to do.
+        m_applying = true;
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, m_color(LanternTheme::colorScheme(m_label)));
+        m_label->setPalette(palette);
+        m_applying = false;
+    }
+
+    QLabel* m_label;
+    std::function<QColor(LanternColorScheme)> m_color;
+    bool m_applying = false;
+};
+
 } // namespace
 
 namespace LanternTheme {
@@ -43,6 +81,11 @@ LanternColorScheme colorScheme(const QWidget* widget)
 LanternColorScheme colorSchemeOf(const QPalette& palette)
 {
     return palette.color(QPalette::Window).lightness() < 128 ? LanternColorScheme::dark : LanternColorScheme::light;
+}
+
+void bindTextColor(QLabel* label, std::function<QColor(LanternColorScheme)> color)
+{
+    new TextColorBinding(label, std::move(color));
 }
 
 QColor primaryText(LanternColorScheme scheme)

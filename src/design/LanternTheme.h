@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QPalette>
+#include <functional>
 
+class QLabel;
 class QWidget;
 
 // Light or dark: every surface of the design system draws one of two branches.
@@ -19,6 +21,12 @@ namespace LanternTheme {
 // Dark when the palette's Window colour has a lightness below 128; a null widget counts as light.
 LanternColorScheme colorScheme(const QWidget* widget);
 LanternColorScheme colorSchemeOf(const QPalette& palette);
+
+// Gives `label` the text colour `color` returns for its scheme, now and again on every palette change of the
+// label (a scheme switch of its window, a move to another parent), for as long as the label lives. Only the text
+// role is set on the label, in every colour group; every other role keeps following its parent, so the scheme
+// keeps coming from the window.
+void bindTextColor(QLabel* label, std::function<QColor(LanternColorScheme)> color);
 
 // The window palettes the app uses for each scheme (text, window, base, highlight, separators), with the
 // macOS system colours of that scheme. Active and Inactive are the same; Disabled dims text and selection.
