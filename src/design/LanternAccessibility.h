@@ -8,6 +8,5 @@ namespace LanternAccessibility {
 // widget; for a marked widget that object has no role, no name and the invisible state, which is what
 // screen-reader bridges (AT-SPI, macOS) take as "skip this element". Call before the widget is first queried.
 void markDecorative(QWidget* widget);
-bool isDecorative(const QWidget* widget);
 
 } // namespace LanternAccessibility

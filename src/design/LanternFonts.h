@@ -23,9 +23,6 @@ QString roundedFamily();
 // The platform's named text styles, mapped to the macOS sizes and weights.
 QFont body();
 QFont headline();
-QFont subheadline();
-QFont callout();
 QFont caption();
-QFont footnote();
 
 } // namespace LanternFonts
