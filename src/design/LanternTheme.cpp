@@ -110,7 +110,8 @@ QColor quaternaryText(LanternColorScheme scheme)
 
 QColor quaternaryFill(LanternColorScheme scheme)
 {
-    // On macOS the quaternary hierarchical style, used as a fill, resolves to the quaternary label colour.
+    // The faintest fill (the variable chips) is the quaternary text colour: the same faint black or white, so a
+    // filled shape sits at the lowest level of emphasis in both schemes.
     return quaternaryText(scheme);
 }
 
@@ -171,7 +172,8 @@ QPalette palette(LanternColorScheme scheme)
     p.setColor(QPalette::Button, dark ? QColor(92, 92, 92) : QColor(255, 255, 255));
     p.setColor(QPalette::ButtonText, text);
     p.setColor(QPalette::BrightText, Qt::white);
-    // macOS selects text in a pale accent and keeps the text colour; the controls keep their own look.
+    // A selection is a pale accent behind text that keeps its own colour, so selected text stays as readable as
+    // the rest; the design's controls draw their own look and do not use these roles.
     p.setColor(QPalette::Highlight, dark ? QColor(63, 99, 139) : QColor(179, 215, 255));
     p.setColor(QPalette::HighlightedText, text);
     p.setColor(QPalette::ToolTipBase, dark ? QColor(44, 44, 44) : QColor(246, 246, 246));
