@@ -59,15 +59,6 @@ AppMarkView::AppMarkView(qreal size, QWidget* parent)
     restyle();
 }
 
-void AppMarkView::setMarkSize(qreal size)
-{
-    if (qFuzzyCompare(m_size, size)) {
-        return;
-    }
-    m_size = size;
-    restyle();
-}
-
 QSize AppMarkView::sizeHint() const
 {
     const int side = static_cast<int>(std::ceil(m_size - 0.001));

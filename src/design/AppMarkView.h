@@ -20,8 +20,6 @@ class AppMarkView : public QWidget
 public:
     explicit AppMarkView(qreal size = 38, QWidget* parent = nullptr);
 
-    qreal markSize() const { return m_size; }
-    void setMarkSize(qreal size);
     QSize sizeHint() const override;
 
     // The mark without its outer shadow (tile, sheen, glyph with its own shadow, border) in `square`.

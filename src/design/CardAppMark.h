@@ -18,7 +18,6 @@ public:
     explicit CardAppMark(qreal size, QWidget* parent = nullptr);
     ~CardAppMark() override;
 
-    qreal markSize() const { return m_size; }
     QSize sizeHint() const override;
 
 protected:

@@ -21,7 +21,6 @@ public:
 
     DeleteDialogButton(const QString& text, Style style, QWidget* parent = nullptr);
 
-    Style buttonStyle() const { return m_style; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -11,12 +11,16 @@
 
 namespace {
 
-// The bezel is a regular-size macOS push button; the margin around it leaves room for the focus ring.
+// The metrics of the form's push buttons, shared by every kind so they line up in a bar. The margin around the
+// bezel leaves room for the focus ring, which is drawn just outside it.
 constexpr qreal bezelHeight = 22;
 constexpr qreal bezelRadius = 6;
 constexpr qreal horizontalPadding = 14;
 constexpr qreal ringWidth = 3;
 constexpr qreal margin = 2;
+
+// How far a disabled title of the destructive kind fades its red.
+constexpr qreal disabledDestructiveTextOpacity = 0.4;
 
 QColor whiteAt(qreal opacity)
 {
@@ -57,28 +61,12 @@ QSize FormButton::minimumSizeHint() const
     return sizeHint();
 }
 
-void FormButton::paintEvent(QPaintEvent*)
+QColor FormButton::fillColor(LanternColorScheme scheme) const
 {
-    const LanternColorScheme scheme = colorScheme();
     const bool dark = scheme == LanternColorScheme::dark;
-    const bool enabled = isEnabled();
-    const bool prominent = m_kind == Kind::prominent && enabled;
     const bool down = isDown();
-
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bezel = QRectF(rect()).adjusted(margin, 0, -margin, 0);
-    const QRectF shape(bezel.left(), bezel.center().y() - bezelHeight / 2, bezel.width(), bezelHeight);
-
-    // A hairline shadow under the bezel, as the platform's push buttons have.
-    if (!dark) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(blackAt(enabled ? 0.16 : 0.08));
-        painter.drawPath(LanternSurfaces::roundedRect(shape.translated(0, 0.5), bezelRadius));
-    }
-
     QColor fill;
-    if (prominent) {
+    if (m_kind == Kind::prominent && isEnabled()) {
         fill = LanternTheme::systemBlue(scheme);
         if (down) {
             fill = fill.darker(118);
@@ -88,18 +76,54 @@ void FormButton::paintEvent(QPaintEvent*)
     } else {
         fill = down ? QColor(232, 232, 232) : QColor(Qt::white);
     }
-    if (!enabled) {
+    // A disabled destructive button keeps its bezel: its faded red title alone shows the state.
+    if (!isEnabled() && m_kind != Kind::destructive) {
         fill = LanternColors::withOpacity(fill, dark ? 0.55 : 0.7);
     }
+    return fill;
+}
+
+QColor FormButton::textColor(LanternColorScheme scheme) const
+{
+    if (m_kind == Kind::destructive) {
+        const QColor red = LanternTheme::red(scheme);
+        return isEnabled() ? red : LanternColors::withOpacity(red, disabledDestructiveTextOpacity);
+    }
+    if (!isEnabled()) {
+        return LanternTheme::tertiaryText(scheme);
+    }
+    return m_kind == Kind::prominent ? QColor(Qt::white) : LanternTheme::primaryText(scheme);
+}
+
+void FormButton::paintEvent(QPaintEvent*)
+{
+    const LanternColorScheme scheme = colorScheme();
+    const bool dark = scheme == LanternColorScheme::dark;
+    const bool enabled = isEnabled();
+    const bool filled = m_kind == Kind::prominent && enabled;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bezel = QRectF(rect()).adjusted(margin, 0, -margin, 0);
+    const QRectF shape(bezel.left(), bezel.center().y() - bezelHeight / 2, bezel.width(), bezelHeight);
+
+    // On the light surfaces a hairline shadow under the bezel sets it apart from the white card behind it; a dark
+    // bezel gets a lit top edge instead (below).
+    if (!dark) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(blackAt(enabled ? 0.16 : 0.08));
+        painter.drawPath(LanternSurfaces::roundedRect(shape.translated(0, 0.5), bezelRadius));
+    }
+
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
+    painter.setBrush(fillColor(scheme));
     painter.drawPath(LanternSurfaces::roundedRect(shape, bezelRadius));
 
-    if (dark && !prominent) {
-        // The lit top edge of a dark bezel.
+    // The accent fill needs no outline; the white and translucent bezels do, or they melt into the card.
+    if (dark && !filled) {
         LanternSurfaces::strokeInside(painter, shape, bezelRadius, 0.6,
                                       LanternSurfaces::diagonalGradient(shape, { whiteAt(0.12), whiteAt(0.02) }));
-    } else if (!dark && !prominent) {
+    } else if (!dark && !filled) {
         LanternSurfaces::strokeInside(painter, shape, bezelRadius, 0.5, blackAt(0.1));
     }
 
@@ -111,15 +135,7 @@ void FormButton::paintEvent(QPaintEvent*)
         painter.drawPath(LanternSurfaces::roundedRect(ringRect, bezelRadius + 0.5));
     }
 
-    QColor textColor;
-    if (!enabled) {
-        textColor = LanternTheme::tertiaryText(scheme);
-    } else if (prominent) {
-        textColor = Qt::white;
-    } else {
-        textColor = LanternTheme::primaryText(scheme);
-    }
-    painter.setPen(textColor);
+    painter.setPen(textColor(scheme));
     painter.setFont(font());
     painter.drawText(shape, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
@@ -142,7 +158,8 @@ void FormButton::changeEvent(QEvent* event)
 
 void FormButton::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    // Return and Enter go on to the screen when a destructive button has focus (see the class comment).
+    if (m_kind != Kind::destructive && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         click();
         return;

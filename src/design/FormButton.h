@@ -4,10 +4,17 @@
 
 #include <QAbstractButton>
 
-// The text buttons of a form's action bar, drawn the same on every desktop style: a bordered push button,
-// or the prominent one filled with the accent colour (the screen's main action). A disabled prominent button
-// looks like a disabled bordered one, as on macOS. It takes focus only by Tab, so clicking it leaves the
-// keyboard in the field being edited; with focus, Space, Return and Enter press it.
+// The text buttons of a form's action bar, painted by the design rather than the desktop style, so they look the
+// same on every desktop. Every kind has the same size, bezel and focus ring, so buttons of different kinds line
+// up in one bar; they differ in colour only:
+// - bordered: a white (dark: translucent white) bezel with the primary text colour;
+// - prominent: the screen's main action, filled with the accent colour. Disabled, it looks like a disabled
+//   bordered button, so a disabled main action does not still draw the eye;
+// - destructive: the bordered bezel with the title in red, for an action that deletes or ends something. Its
+//   bezel stays as it is when disabled; only the title fades.
+// A button takes focus only by Tab, so clicking it leaves the keyboard in the field being edited. With focus,
+// Space presses any kind, Return and Enter press bordered and prominent buttons; a destructive one leaves them to
+// the screen (its default action), so a Return meant for the form never ends or deletes anything.
 class FormButton : public QAbstractButton
 {
     Q_OBJECT
@@ -16,7 +23,8 @@ public:
     enum class Kind
     {
         bordered,
-        prominent
+        prominent,
+        destructive
     };
 
     FormButton(const QString& text, Kind kind, QWidget* parent = nullptr);
@@ -35,5 +43,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QColor fillColor(LanternColorScheme scheme) const;
+    QColor textColor(LanternColorScheme scheme) const;
+
     Kind m_kind;
 };

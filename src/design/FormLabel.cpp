@@ -33,7 +33,7 @@ FormLabel::FormLabel(const QString& text, const QFont& font, ColorRole color, QW
     LanternAccessibility::markDecorative(m_icon);
     m_text->setFont(font);
     m_text->setTextFormat(Qt::PlainText);
-    restyle();
+    LanternTheme::bindTextColor(m_text, m_color);
 }
 
 QString FormLabel::text() const
@@ -50,7 +50,7 @@ void FormLabel::setSymbol(const QString& symbol)
 {
     m_symbol = symbol;
     m_icon->setVisible(!symbol.isEmpty());
-    restyle();
+    paintSymbol();
 }
 
 void FormLabel::setWordWrap(bool wrap)
@@ -61,23 +61,18 @@ void FormLabel::setWordWrap(bool wrap)
 void FormLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange) {
-        restyle();
+        paintSymbol();
     }
     QWidget::changeEvent(event);
 }
 
-void FormLabel::restyle()
+void FormLabel::paintSymbol()
 {
-    const QColor color = m_color(LanternTheme::colorScheme(this));
-    // Only the text role is set on the child; every other role keeps following the window's palette.
-    if (m_text->palette().color(QPalette::WindowText) != color) {
-        QPalette palette = m_text->palette();
-        palette.setColor(QPalette::WindowText, color);
-        m_text->setPalette(palette);
-    }
     if (m_symbol.isEmpty()) {
         return;
     }
+    // In the text's colour, drawn into a pixmap: the pixmap is redrawn for every scheme.
+    const QColor color = m_color(LanternTheme::colorScheme(this));
     const QFontMetricsF metrics(m_text->font());
     // The design's fonts are sized in points from logical pixels; go back to pixels for the symbol's box.
     const qreal side = LanternIcons::symbolSize(m_text->font().pointSizeF() / LanternFonts::pointSize(1.0));

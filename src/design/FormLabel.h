@@ -8,7 +8,8 @@
 class QLabel;
 
 // A line of text in one of the semantic text colours, optionally led by a symbol, as the form screens use for
-// captions, counts and hints. The colour follows the widget's scheme, so it repaints itself on palette changes.
+// captions, counts and hints. The colour follows the widget's scheme: the text is bound to it, and the symbol's
+// pixmap is redrawn on palette changes.
 class FormLabel : public QWidget
 {
     Q_OBJECT
@@ -29,7 +30,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void restyle();
+    void paintSymbol();
 
     ColorRole m_color;
     QString m_symbol;

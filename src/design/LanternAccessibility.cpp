@@ -48,9 +48,4 @@ void markDecorative(QWidget* widget)
     widget->setFocusPolicy(Qt::NoFocus);
 }
 
-bool isDecorative(const QWidget* widget)
-{
-    return widget && widget->property(decorativeProperty).toBool();
-}
-
 } // namespace LanternAccessibility

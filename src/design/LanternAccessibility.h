@@ -4,10 +4,11 @@ class QWidget;
 
 namespace LanternAccessibility {
 
-// Hides a purely decorative widget from assistive technology. Qt builds an accessible object for every
-// widget; for a marked widget that object has no role, no name and the invisible state, which is what
-// screen-reader bridges (AT-SPI, macOS) take as "skip this element". Call before the widget is first queried.
+// Hides a purely decorative widget (a symbol beside its text, the app mark) from assistive technology, so a
+// screen reader reads the text next to it once instead of also announcing an unnamed image. Qt builds an
+// accessible object for every widget; for a marked widget that object has no role, no name and the invisible
+// state, which the AT-SPI bridge takes as "skip this element". The widget also leaves the focus chain. Call before
+// the widget is first queried.
 void markDecorative(QWidget* widget);
-bool isDecorative(const QWidget* widget);
 
 } // namespace LanternAccessibility

@@ -77,22 +77,7 @@ QFont headline()
     return system(13, QFont::Bold);
 }
 
-QFont subheadline()
-{
-    return system(11);
-}
-
-QFont callout()
-{
-    return system(12);
-}
-
 QFont caption()
-{
-    return system(10);
-}
-
-QFont footnote()
 {
     return system(10);
 }

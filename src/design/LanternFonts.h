@@ -20,12 +20,10 @@ QFont monospaced(qreal pixels, QFont::Weight weight = QFont::Normal);
 // The family name behind rounded(), or an empty string when it could not be loaded.
 QString roundedFamily();
 
-// The platform's named text styles, mapped to the macOS sizes and weights.
+// The text styles the screens share, in the desktop's family: body for running text, fields and button titles
+// (13 px), headline for a short title (13 px bold), caption for the small line under a title (10 px).
 QFont body();
 QFont headline();
-QFont subheadline();
-QFont callout();
 QFont caption();
-QFont footnote();
 
 } // namespace LanternFonts

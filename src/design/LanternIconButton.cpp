@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// CSS/SwiftUI ease-out: cubic Bézier (0, 0) (0.58, 1).
+// The press easing: a cubic Bézier with control points (0, 0) and (0.58, 1), fast at first and settling gently,
+// so the button answers a press at once. None of Qt's predefined curves has this shape.
 QEasingCurve easeOut()
 {
     QEasingCurve curve(QEasingCurve::BezierSpline);

@@ -197,7 +197,8 @@ void paintGlassSurfaceBackground(QPainter& painter, const QRectF& rect, LanternC
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDark(scheme)) {
-        // The glass effect of newer macOS releases does not exist here; this is the branch for earlier systems.
+        // The thin material over a faint azure tint: dark glass is a touch cooler than the window around it, as
+        // light glass (below) is a touch warmer.
         fill(painter, rect, cornerRadius, withOpacity(LanternColors::azure(), 0.055));
         fill(painter, rect, cornerRadius, LanternTheme::thinMaterial(scheme));
     } else {

@@ -2,7 +2,8 @@
 
 #include "LanternColors.h"
 
-#include <QWidget>
+#include <QEvent>
+#include <QLabel>
 
 namespace {
 
@@ -31,6 +32,43 @@ QColor over(const QColor& top, const QColor& bottom)
                             static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
 }
 
+// Owned by its label, so it goes with it.
+class TextColorBinding : public QObject
+{
+public:
+    TextColorBinding(QLabel* label, std::function<QColor(LanternColorScheme)> color)
+        : QObject(label)
+        , m_label(label)
+        , m_color(std::move(color))
+    {
+        label->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::PaletteChange && !m_applying) {
+            apply();
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        // Setting the palette sends the label a PaletteChange of its own, which has nothing left to do.
+        m_applying = true;
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, m_color(LanternTheme::colorScheme(m_label)));
+        m_label->setPalette(palette);
+        m_applying = false;
+    }
+
+    QLabel* m_label;
+    std::function<QColor(LanternColorScheme)> m_color;
+    bool m_applying = false;
+};
+
 } // namespace
 
 namespace LanternTheme {
@@ -43,6 +81,11 @@ LanternColorScheme colorScheme(const QWidget* widget)
 LanternColorScheme colorSchemeOf(const QPalette& palette)
 {
     return palette.color(QPalette::Window).lightness() < 128 ? LanternColorScheme::dark : LanternColorScheme::light;
+}
+
+void bindTextColor(QLabel* label, std::function<QColor(LanternColorScheme)> color)
+{
+    new TextColorBinding(label, std::move(color));
 }
 
 QColor primaryText(LanternColorScheme scheme)
@@ -67,7 +110,8 @@ QColor quaternaryText(LanternColorScheme scheme)
 
 QColor quaternaryFill(LanternColorScheme scheme)
 {
-    // On macOS the quaternary hierarchical style, used as a fill, resolves to the quaternary label colour.
+    // The faintest fill (the variable chips) is the quaternary text colour: the same faint black or white, so a
+    // filled shape sits at the lowest level of emphasis in both schemes.
     return quaternaryText(scheme);
 }
 
@@ -128,7 +172,8 @@ QPalette palette(LanternColorScheme scheme)
     p.setColor(QPalette::Button, dark ? QColor(92, 92, 92) : QColor(255, 255, 255));
     p.setColor(QPalette::ButtonText, text);
     p.setColor(QPalette::BrightText, Qt::white);
-    // macOS selects text in a pale accent and keeps the text colour; the controls keep their own look.
+    // A selection is a pale accent behind text that keeps its own colour, so selected text stays as readable as
+    // the rest; the design's controls draw their own look and do not use these roles.
     p.setColor(QPalette::Highlight, dark ? QColor(63, 99, 139) : QColor(179, 215, 255));
     p.setColor(QPalette::HighlightedText, text);
     p.setColor(QPalette::ToolTipBase, dark ? QColor(44, 44, 44) : QColor(246, 246, 246));

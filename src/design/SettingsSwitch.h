@@ -21,9 +21,6 @@ public:
 
     explicit SettingsSwitch(QWidget* parent = nullptr);
 
-    // Where the knob is drawn: 0 off, 1 on, in between while it slides.
-    qreal knobPosition() const { return m_knobPosition; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -38,6 +35,7 @@ private:
     void slideTo(bool on);
     QRectF trackRect() const;
 
+    // Where the knob is drawn: 0 off, 1 on, in between while it slides.
     qreal m_knobPosition = 0;
     QVariantAnimation* m_slide;
 };

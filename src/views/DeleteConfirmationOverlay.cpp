@@ -154,6 +154,9 @@ DeleteConfirmationOverlay::DeleteConfirmationOverlay(QWidget* parent)
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
     }
+    LanternTheme::bindTextColor(m_heading, &LanternTheme::primaryText);
+    LanternTheme::bindTextColor(m_title, &LanternTheme::primaryText);
+    LanternTheme::bindTextColor(m_note, &LanternTheme::secondaryText);
     // Grows to the lines it needs (two at most), never squeezed.
     m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 
@@ -179,7 +182,6 @@ DeleteConfirmationOverlay::DeleteConfirmationOverlay(QWidget* parent)
     connect(m_cancel, &QAbstractButton::clicked, this, &DeleteConfirmationOverlay::dismissRequested);
     connect(m_delete, &QAbstractButton::clicked, this, &DeleteConfirmationOverlay::confirmRequested);
 
-    restyle();
     hide();
 }
 
@@ -330,23 +332,10 @@ void DeleteConfirmationOverlay::resizeEvent(QResizeEvent* event)
     placeCard();
 }
 
-void DeleteConfirmationOverlay::restyle()
-{
-    const LanternColorScheme scheme = LanternTheme::colorScheme(this);
-    for (QLabel* label : { m_heading, m_title }) {
-        QPalette palette;
-        palette.setColor(QPalette::WindowText, LanternTheme::primaryText(scheme));
-        label->setPalette(palette);
-    }
-    QPalette note;
-    note.setColor(QPalette::WindowText, LanternTheme::secondaryText(scheme));
-    m_note->setPalette(note);
-    update();
-}
-
 void DeleteConfirmationOverlay::changeEvent(QEvent* event)
 {
+    // The scrim and the card's shadow are drawn in the scheme's colours.
     if (event->type() == QEvent::PaletteChange)
-        restyle();
+        update();
     QWidget::changeEvent(event);
 }

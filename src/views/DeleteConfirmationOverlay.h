@@ -50,7 +50,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void restyle();
     void placeCard();
     bool scrimContains(const QPointF& point) const;
 

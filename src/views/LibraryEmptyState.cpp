@@ -1,9 +1,9 @@
 #include "LibraryEmptyState.h"
 
-#include "design/SymbolView.h"
 #include "design/LanternFonts.h"
+#include "design/LanternTheme.h"
+#include "design/SymbolView.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,6 +20,8 @@ LibraryEmptyState::LibraryEmptyState(QWidget* parent)
     m_subtitle->setObjectName(u"emptyStateSubtitle"_s);
     m_title->setFont(LanternFonts::headline());
     m_subtitle->setFont(LanternFonts::caption());
+    LanternTheme::bindTextColor(m_title, &LanternTheme::primaryText);
+    LanternTheme::bindTextColor(m_subtitle, &LanternTheme::secondaryText);
     for (QLabel* label : { m_title, m_subtitle }) {
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
@@ -36,7 +38,6 @@ LibraryEmptyState::LibraryEmptyState(QWidget* parent)
     column->addStretch(1);
 
     setQueryActive(false);
-    restyle();
 }
 
 void LibraryEmptyState::setQueryActive(bool active)
@@ -59,22 +60,4 @@ QString LibraryEmptyState::title() const
 QString LibraryEmptyState::subtitle() const
 {
     return m_subtitle->text();
-}
-
-void LibraryEmptyState::restyle()
-{
-    const LanternColorScheme scheme = LanternTheme::colorScheme(this);
-    QPalette title;
-    title.setColor(QPalette::WindowText, LanternTheme::primaryText(scheme));
-    m_title->setPalette(title);
-    QPalette subtitle;
-    subtitle.setColor(QPalette::WindowText, LanternTheme::secondaryText(scheme));
-    m_subtitle->setPalette(subtitle);
-}
-
-void LibraryEmptyState::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-    QWidget::changeEvent(event);
 }

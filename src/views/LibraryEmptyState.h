@@ -19,12 +19,7 @@ public:
     QString title() const;
     QString subtitle() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void restyle();
-
     SymbolView* m_icon;
     QLabel* m_title;
     QLabel* m_subtitle;

@@ -1,9 +1,10 @@
 #include "LibraryFooter.h"
 
-#include "design/SymbolView.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"
 #include "design/LanternSurfaces.h"
+#include "design/LanternTheme.h"
+#include "design/SymbolView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ LibraryFooter::LibraryFooter(QWidget* parent)
     for (QLabel* label : { m_hint, m_trailing }) {
         label->setFont(LanternFonts::system(textPixels));
         label->setTextFormat(Qt::PlainText);
+        LanternTheme::bindTextColor(label, &LanternTheme::tertiaryText);
     }
 
     auto* row = new QHBoxLayout(this);
@@ -43,7 +45,6 @@ LibraryFooter::LibraryFooter(QWidget* parent)
     row->addWidget(m_trailing, 0, Qt::AlignVCenter);
 
     setReorderingEnabled(true);
-    restyle();
 }
 
 void LibraryFooter::setReorderingEnabled(bool enabled)
@@ -54,17 +55,6 @@ void LibraryFooter::setReorderingEnabled(bool enabled)
 QString LibraryFooter::hint() const
 {
     return m_hint->text();
-}
-
-void LibraryFooter::restyle()
-{
-    const QColor tertiary = LanternTheme::tertiaryText(LanternTheme::colorScheme(this));
-    for (QLabel* label : { m_hint, m_trailing }) {
-        QPalette palette;
-        palette.setColor(QPalette::WindowText, tertiary);
-        label->setPalette(palette);
-    }
-    update();
 }
 
 void LibraryFooter::paintEvent(QPaintEvent*)
@@ -80,7 +70,8 @@ void LibraryFooter::paintEvent(QPaintEvent*)
 
 void LibraryFooter::changeEvent(QEvent* event)
 {
+    // The background and the hairline are drawn in the scheme's colours.
     if (event->type() == QEvent::PaletteChange)
-        restyle();
+        update();
     QWidget::changeEvent(event);
 }

@@ -25,8 +25,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void restyle();
-
     SymbolView* m_icon;
     QLabel* m_hint;
     QLabel* m_trailing;

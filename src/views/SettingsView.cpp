@@ -4,7 +4,6 @@
 #include "SettingsCard.h"
 #include "design/AlertAppearance.h"
 #include "design/CardAppMark.h"
-#include "design/DestructiveButton.h"
 #include "design/FormButton.h"
 #include "design/FormLabel.h"
 #include "design/LanternColors.h"
@@ -184,7 +183,7 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     cards->addStretch(1);
 
     QHBoxLayout* footer = scaffold->actionBar();
-    auto* quitButton = new DestructiveButton(u"Quit Quillbox"_s);
+    auto* quitButton = new FormButton(u"Quit Quillbox"_s, FormButton::Kind::destructive);
     quitButton->setObjectName(u"quitButton"_s);
     connect(quitButton, &QAbstractButton::clicked, this, &SettingsView::quit);
     auto* doneButton = new FormButton(u"Done"_s, FormButton::Kind::prominent);

@@ -1,10 +1,10 @@
 #include "UnavailablePromptView.h"
 
 #include "design/FormButton.h"
-#include "design/SymbolView.h"
 #include "design/LanternFonts.h"
+#include "design/LanternTheme.h"
+#include "design/SymbolView.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -23,6 +23,7 @@ UnavailablePromptView::UnavailablePromptView(std::function<void()> onBack, QWidg
     m_message->setFont(LanternFonts::body());
     m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
+    LanternTheme::bindTextColor(m_message, &LanternTheme::primaryText);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -37,7 +38,6 @@ UnavailablePromptView::UnavailablePromptView(std::function<void()> onBack, QWidg
         if (m_onBack)
             m_onBack();
     });
-    restyle();
 }
 
 UnavailablePromptView::~UnavailablePromptView() = default;
@@ -45,19 +45,4 @@ UnavailablePromptView::~UnavailablePromptView() = default;
 QString UnavailablePromptView::message() const
 {
     return m_message->text();
-}
-
-void UnavailablePromptView::restyle()
-{
-    // Only the text role: everything else keeps following the window's palette.
-    QPalette palette;
-    palette.setColor(QPalette::WindowText, LanternTheme::primaryText(LanternTheme::colorScheme(this)));
-    m_message->setPalette(palette);
-}
-
-void UnavailablePromptView::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-    QWidget::changeEvent(event);
 }

@@ -20,12 +20,7 @@ public:
     QString message() const;
     FormButton* backButton() const { return m_back; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void restyle();
-
     std::function<void()> m_onBack;
     SymbolView* m_icon;
     QLabel* m_message;
