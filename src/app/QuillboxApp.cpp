@@ -5,6 +5,7 @@
 #include "PopupWindow.h"
 #include "TerminationSignals.h"
 #include "TrayController.h"
+#include "design/AlertAppearance.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/AutostartLoginItemService.h"
@@ -16,6 +17,10 @@
 #include "views/QuillboxRootView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSessionManager>
 #include <cstdio>
 
@@ -39,14 +44,16 @@ void trace(const char* message)
 
 } // namespace
 
-QuillboxApp::QuillboxApp(PromptRepository repository, QObject* parent)
+QuillboxApp::QuillboxApp(PromptRepository repository, RecoveryFiles recovery, QObject* parent)
     : QObject(parent)
     , m_repository(std::move(repository))
+    , m_recovery(std::move(recovery))
 {
     // The event loop may end without quit() (QCoreApplication::exit, a platform quit): still nothing is lost.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &QuillboxApp::flushStore);
-    // The session manager may end the process without further notice after a logout.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &QuillboxApp::flushStore, Qt::DirectConnection);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveBeforeEnding(false); });
+    // The session manager may end the process without further notice after a logout; no question can wait then.
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this, [this] { saveBeforeEnding(false); }, Qt::DirectConnection);
 }
 
 QuillboxApp::~QuillboxApp() = default;
@@ -63,7 +70,7 @@ void QuillboxApp::start()
 
     if (!m_terminationSignals) {
         m_terminationSignals = new TerminationSignals(this);
-        connect(m_terminationSignals, &TerminationSignals::terminationRequested, this, &QuillboxApp::quit);
+        connect(m_terminationSignals, &TerminationSignals::terminationRequested, this, &QuillboxApp::terminate);
     }
 
     window();
@@ -84,8 +91,22 @@ void QuillboxApp::start()
 
 PromptStore& QuillboxApp::store()
 {
-    if (!m_store)
+    if (!m_store) {
         m_store = std::make_unique<PromptStore>(m_repository);
+        const QStringList recovered = m_recovery.takeUnannounced();
+        if (!recovered.isEmpty()) {
+            QStringList lines;
+            for (const QString& path : recovered)
+                lines.append(QDir::toNativeSeparators(path));
+            QString notice
+                = u"Quillbox could not save your last changes before it ended, so they were kept in:\n%1\n\n"
+                  u"To get them back, choose Import in Settings and pick that file."_s.arg(lines.join(u'\n'));
+            // A start-up read problem is said too: both are news from the last run.
+            if (const std::optional<QString> earlier = m_store->lastError())
+                notice = *earlier + u"\n\n"_s + notice;
+            m_store->setLastError(notice, PromptStore::ErrorKind::recovered);
+        }
+    }
     return *m_store;
 }
 
@@ -143,12 +164,59 @@ void QuillboxApp::toggleWindow()
 
 void QuillboxApp::quit()
 {
-    flushStore();
+    if (saveBeforeEnding(true))
+        QCoreApplication::quit();
+}
+
+void QuillboxApp::terminate()
+{
+    saveBeforeEnding(false);
     QCoreApplication::quit();
 }
 
-void QuillboxApp::flushStore()
+void QuillboxApp::setQuitWithoutSavingAnswer(std::function<bool(const QString&)> answer)
 {
-    if (m_store)
-        m_store->flush();
+    m_quitWithoutSavingAnswer = std::move(answer);
+}
+
+bool QuillboxApp::saveBeforeEnding(bool askUser)
+{
+    if (!m_store || m_keptUnsaved || m_store->flush())
+        return true;
+    const QString reason = m_store->lastError().value_or(QString());
+    if (askUser && !askToQuitWithoutSaving(reason))
+        return false;
+    const Expected<QString> kept
+        = m_recovery.keep(PromptDocument { PromptDocument::currentSchemaVersion, m_store->prompts() });
+    // Nowhere left to put them (the disk is full, the state folder unwritable): stderr is all that remains.
+    if (!kept) {
+        std::fprintf(stderr, "Quillbox: unsaved prompts lost: %s; %s\n", qUtf8Printable(reason),
+                     qUtf8Printable(kept.error().errorDescription()));
+        return true;
+    }
+    m_keptUnsaved = true;
+    return true;
+}
+
+bool QuillboxApp::askToQuitWithoutSaving(const QString& reason)
+{
+    if (m_quitWithoutSavingAnswer)
+        return m_quitWithoutSavingAnswer(reason);
+    showWindow();
+    // The store's own alert says the same; this question takes its place.
+    m_store->setLastError(std::nullopt);
+    QMessageBox question(&window());
+    AlertAppearance::apply(question, u"Unable to Save Prompt"_s);
+    question.setInformativeText(
+        reason
+        + u"\n\nIf you quit now, your unsaved prompts will be kept in a recovery file in %1."_s.arg(
+            QDir::toNativeSeparators(m_recovery.folderPath())));
+    if (auto* label = question.findChild<QLabel*>(u"qt_msgbox_informativelabel"_s))
+        label->setTextFormat(Qt::PlainText);
+    QAbstractButton* cancel = question.addButton(u"Cancel"_s, QMessageBox::RejectRole);
+    QAbstractButton* quitAnyway = question.addButton(u"Quit Anyway"_s, QMessageBox::DestructiveRole);
+    question.setDefaultButton(qobject_cast<QPushButton*>(cancel));
+    question.setEscapeButton(cancel);
+    question.exec();
+    return question.clickedButton() == quitAnyway;
 }

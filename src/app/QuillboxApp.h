@@ -1,8 +1,10 @@
 #pragma once
 
 #include "storage/PromptRepository.h"
+#include "storage/RecoveryFiles.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class AppSettings;
@@ -20,21 +22,25 @@ struct AppServices;
 
 // The application: owns the one PromptStore of the run, the window showing the root view, and the tray icon that
 // opens it. Every way the process ends (the quit command, SIGTERM/SIGINT, logout, the event loop ending) writes
-// unsaved changes first.
+// unsaved changes first; when that fails they go to a recovery file instead of being lost, and the next start says
+// where.
 class QuillboxApp : public QObject
 {
     Q_OBJECT
 
 public:
-    // `repository`: where the library lives; the default folder unless a test says otherwise.
-    explicit QuillboxApp(PromptRepository repository = PromptRepository(), QObject* parent = nullptr);
+    // `repository`: where the library lives; `recovery`: where unsaved changes go when the app ends without being able
+    // to save them. The default folders unless a test says otherwise.
+    explicit QuillboxApp(PromptRepository repository = PromptRepository(), RecoveryFiles recovery = RecoveryFiles(),
+                         QObject* parent = nullptr);
     ~QuillboxApp() override;
 
     // Takes over SIGTERM and SIGINT, builds the window (which creates the store and reads the library), and shows
     // the tray icon; without a tray it shows the window instead.
     void start();
 
-    // Created on first use, then the same instance until the process ends.
+    // Created on first use, then the same instance until the process ends. Recovery files of an earlier run that
+    // could not save are announced in its error then.
     PromptStore& store();
     // Built on first use, with the content from createContent().
     PopupWindow& window();
@@ -44,17 +50,30 @@ public:
     void showWindow();
     // The tray icon's click: hides a visible window, shows a hidden one.
     void toggleWindow();
-    // Writes unsaved changes, then ends the event loop.
+    // The user's Quit: writes unsaved changes, then ends the event loop. When they cannot be written, the user is
+    // asked first; quitting anyway keeps them in a recovery file.
     void quit();
+    // The end the user did not ask for here (SIGTERM, SIGINT): the same, without asking.
+    void terminate();
+
+    // Hook for tests: answers the question quit() asks when the library cannot be saved (true: quit anyway).
+    void setQuitWithoutSavingAnswer(std::function<bool(const QString& reason)> answer);
 
     // What the window shows, built once with the store and the system services.
     static QWidget* createContent(PromptStore& store, const AppServices& services, QWidget* parent);
 
 private:
     AppServices services();
-    void flushStore();
+    // Writes unsaved changes; when that fails, keeps them in a recovery file, after asking when `askUser` is set.
+    // False only when the user chose to stay.
+    bool saveBeforeEnding(bool askUser);
+    bool askToQuitWithoutSaving(const QString& reason);
 
     PromptRepository m_repository;
+    RecoveryFiles m_recovery;
+    std::function<bool(const QString&)> m_quitWithoutSavingAnswer;
+    // Set once unsaved changes went to a recovery file: the flushes that still follow on the way out keep nothing more.
+    bool m_keptUnsaved = false;
     // Declared before the window: the content refers to the store and the services, so the window goes first.
     std::unique_ptr<PromptStore> m_store;
     std::unique_ptr<AppSettings> m_settings;

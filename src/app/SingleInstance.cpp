@@ -3,12 +3,14 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -21,19 +23,48 @@ constexpr QByteArrayView acknowledgement = "ok\n";
 constexpr int connectAttemptMilliseconds = 500;
 constexpr int replyTimeoutMilliseconds = 5000;
 
-QString usableRuntimeDirectory()
+// The user's own runtime folder; without XDG_RUNTIME_DIR, the library folder itself (made private to the user if it
+// has to be created). Never a shared folder such as /tmp, where another local user could take the lock's name first.
+QString privateRuntimeDirectory(const QString& libraryDirectory)
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && QFileInfo(runtime).isWritable())
-        return runtime;
-    return QDir::tempPath();
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty() && QFileInfo(runtime).isWritable())
+            return runtime;
+    }
+    QStringList missing;
+    QString existing = QDir::cleanPath(QFileInfo(libraryDirectory).absoluteFilePath());
+    while (!QFileInfo::exists(existing) && existing != u"/"_s) {
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = QFileInfo(existing).absolutePath();
+    }
+    for (const QString& level : std::as_const(missing)) {
+        existing = QDir(existing).filePath(level);
+        ::mkdir(QFile::encodeName(existing).constData(), 0700);
+    }
+    return libraryDirectory;
+}
+
+// The library folder with every symbolic link resolved, also when it does not exist yet: the same library reached
+// through a linked path is the same instance.
+QString canonicalFolder(const QString& folder)
+{
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString rest;
+    while (QFileInfo(existing).canonicalFilePath().isEmpty() && existing != u"/"_s) {
+        rest = rest.isEmpty() ? QFileInfo(existing).fileName() : QFileInfo(existing).fileName() + u'/' + rest;
+        existing = QFileInfo(existing).absolutePath();
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& libraryDirectory, QString runtimeDirectory, QObject* parent)
     : QObject(parent)
-    , m_runtimeDirectory(runtimeDirectory.isEmpty() ? usableRuntimeDirectory() : std::move(runtimeDirectory))
+    , m_runtimeDirectory(runtimeDirectory.isEmpty() ? privateRuntimeDirectory(libraryDirectory)
+                                                    : std::move(runtimeDirectory))
     , m_key(instanceKey(libraryDirectory))
 {
 }
@@ -46,7 +77,7 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::instanceKey(const QString& libraryDirectory)
 {
-    const QString folder = QDir::cleanPath(QFileInfo(libraryDirectory).absoluteFilePath());
+    const QString folder = canonicalFolder(libraryDirectory);
     const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return u"quillbox-%1-%2"_s.arg(::getuid()).arg(QString::fromLatin1(hash));
 }

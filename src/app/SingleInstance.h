@@ -9,8 +9,9 @@ class QLockFile;
 
 // Makes sure one process at a time works on a library folder. The first process takes a lock file and listens
 // on a local socket; a later launch for the same folder finds the lock held, asks the running process to show
-// its window and steps aside. Both names carry the user id and a hash of the library folder, so runs on other
-// folders (other XDG_DATA_HOME) do not see each other.
+// its window and steps aside. Both names carry the user id and a hash of the library folder's canonical path (the same
+// folder reached through a symbolic link is the same instance), so runs on other folders (other XDG_DATA_HOME) do
+// not see each other. Both live in the user's private runtime folder.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
         failed,
     };
 
-    // `runtimeDirectory` empty: QStandardPaths::RuntimeLocation, or the temp folder when that is unusable.
+    // `runtimeDirectory` empty: $XDG_RUNTIME_DIR, or the library folder itself when that is not set.
     explicit SingleInstance(const QString& libraryDirectory, QString runtimeDirectory = QString(),
                             QObject* parent = nullptr);
     ~SingleInstance() override;

@@ -36,6 +36,8 @@ public:
     {
         reading,
         saving,
+        // Not an error of this run: changes the last run could not save were kept in a recovery file.
+        recovered,
     };
 
     // Reads the library synchronously. A missing file gets `seedPrompts` (or the built-in prompts), written at

@@ -100,6 +100,8 @@ QuillboxRootView::QuillboxRootView(PromptStore* store, AppServices services, QWi
 
     connect(m_store, &PromptStore::promptsChanged, this, &QuillboxRootView::promptsChanged);
     connect(m_store, &PromptStore::lastErrorChanged, this, &QuillboxRootView::syncErrorAlert);
+    // Another program's changes and ours were both kept: say so once, nothing to answer.
+    connect(m_store, &PromptStore::mergedChangesFromDisk, this, [this] { showToast(u"Merged changes from disk"_s); });
     connect(m_settings, &AppSettings::appearanceModeChanged, this, &QuillboxRootView::appearanceModeChanged);
     // The shell flushes too when it quits; a second flush finds nothing left to write.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_store->flush(); });
@@ -309,14 +311,14 @@ void QuillboxRootView::syncErrorAlert()
         return;
     }
     if (m_errorAlert) {
-        m_errorAlert->setMessage(error);
+        m_errorAlert->setMessage(error, m_store->lastErrorKind());
         return;
     }
     // An error that arrives while the window is hidden waits for the next showing.
     if (!isVisible())
         return;
     m_errorAlert = new StoreErrorAlert(this);
-    m_errorAlert->setMessage(error);
+    m_errorAlert->setMessage(error, m_store->lastErrorKind());
     connect(m_errorAlert, &QDialog::finished, this, &QuillboxRootView::errorAlertDismissed);
     m_errorAlert->open();
 }

@@ -21,13 +21,23 @@ StoreErrorAlert::StoreErrorAlert(QWidget* parent)
 
 StoreErrorAlert::~StoreErrorAlert() = default;
 
-QString StoreErrorAlert::title()
+QString StoreErrorAlert::title(PromptStore::ErrorKind kind)
 {
+    switch (kind) {
+    case PromptStore::ErrorKind::reading:
+        return u"Unable to Read the Library"_s;
+    case PromptStore::ErrorKind::recovered:
+        return u"Unsaved Prompts Were Kept"_s;
+    case PromptStore::ErrorKind::saving:
+        break;
+    }
     return u"Unable to Save Prompt"_s;
 }
 
-void StoreErrorAlert::setMessage(const std::optional<QString>& error)
+void StoreErrorAlert::setMessage(const std::optional<QString>& error, PromptStore::ErrorKind kind)
 {
+    if (text() != title(kind))
+        AlertAppearance::apply(*this, title(kind));
     setInformativeText(error.value_or(u"Unknown error"_s));
     // Error texts come from the platform and from files; never let them be read as markup.
     if (auto* label = findChild<QLabel*>(u"qt_msgbox_informativelabel"_s))

@@ -3,14 +3,18 @@
 #include "app/SingleInstance.h"
 #include "app/TrayController.h"
 #include "storage/PromptRepository.h"
+#include "storage/RecoveryFiles.h"
 #include "store/PromptStore.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -39,7 +43,13 @@ private Q_SLOTS:
     void endingTheAppWritesPendingChanges_data();
     void endingTheAppWritesPendingChanges();
 
+    void failedFinalSaveKeepsTheUnsavedLibrary_data();
+    void failedFinalSaveKeepsTheUnsavedLibrary();
+    void quitWhenSavingFailsAsksFirst();
+
     void laterLaunchHandsOverToTheRunningOne();
+    void sameLibraryThroughALinkIsOneInstance();
+    void withoutRuntimeFolderTheLockStaysPrivate();
     void otherLibraryFoldersDoNotMeet();
     void lockOfAProcessThatHasGoneIsTakenOver();
     void unreachableOwnerIsReported();
@@ -90,6 +100,7 @@ void tst_Shell::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_home.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_home.filePath(u"state"_s)));
 }
 
 int tst_Shell::runEventLoop()
@@ -265,6 +276,131 @@ void tst_Shell::endingTheAppWritesPendingChanges()
                         [&](const PromptSnippet& prompt) { return prompt.id == id && prompt.title == u"Pending"; }));
 }
 
+namespace {
+
+// A library whose writes fail from now on, whoever runs the test (root too): its folder's place is taken by a file.
+void breakWrites(const QString& libraryFolder)
+{
+    QVERIFY(QDir(libraryFolder).removeRecursively());
+    QFile blocker(libraryFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+}
+
+QStringList titlesOf(const QList<PromptSnippet>& prompts)
+{
+    QStringList titles;
+    for (const PromptSnippet& prompt : prompts)
+        titles.append(prompt.title);
+    return titles;
+}
+
+QStringList titlesIn(const QString& path)
+{
+    QStringList titles;
+    const auto document = PromptRepository(QFileInfo(path).absolutePath()).loadDocument(path);
+    for (const PromptSnippet& prompt : document ? document.value().prompts : QList<PromptSnippet>())
+        titles.append(prompt.title);
+    return titles;
+}
+
+} // namespace
+
+void tst_Shell::failedFinalSaveKeepsTheUnsavedLibrary_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("SIGTERM") << u"SIGTERM"_s;
+    QTest::newRow("Quit, then Quit Anyway") << u"quit"_s;
+    QTest::newRow("the session ends") << u"exit"_s;
+}
+
+// Nothing is lost when the last save fails on the way out: the library goes to a recovery file, and the next start
+// says where, once.
+void tst_Shell::failedFinalSaveKeepsTheUnsavedLibrary()
+{
+    QFETCH(QString, how);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(u"Quillbox"_s);
+    const RecoveryFiles recovery(home.filePath(u"state/Quillbox"_s));
+    {
+        QuillboxApp app { PromptRepository(folder), recovery };
+        app.setQuitWithoutSavingAnswer([](const QString& reason) { return !reason.isEmpty(); });
+        app.start();
+        breakWrites(folder);
+        app.store().add(u"Unsaved"_s, u"kept for later"_s);
+
+        QTimer::singleShot(0, &app, [&] {
+            if (how == u"SIGTERM")
+                std::raise(SIGTERM);
+            else if (how == u"quit")
+                app.quit();
+            else
+                QCoreApplication::exit(0);
+        });
+        QCOMPARE(runEventLoop(), 0);
+        QVERIFY(app.store().isDirty());
+    }
+    const QStringList waiting = QDir(recovery.folderPath()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(waiting.size(), 1);
+    const QStringList expected = titlesOf(PromptStore::defaultPrompts()) + QStringList { u"Unsaved"_s };
+    QCOMPARE(titlesIn(QDir(recovery.folderPath()).filePath(waiting.first())), expected);
+
+    // The next start, writes working again, tells where; the start after that does not repeat it.
+    QVERIFY(QFile::remove(folder));
+    for (const bool first : { true, false }) {
+        QuillboxApp next { PromptRepository(folder), recovery };
+        if (!first) {
+            QVERIFY(!next.store().lastError());
+            continue;
+        }
+        QCOMPARE(next.store().lastErrorKind(), PromptStore::ErrorKind::recovered);
+        const QStringList announced = QDir(recovery.folderPath()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(announced.size(), 1);
+        QVERIFY(announced.first().startsWith(u"unsaved-prompts-"_s));
+        const QString path = QDir(recovery.folderPath()).filePath(announced.first());
+        QVERIFY2(next.store().lastError()->contains(path), qPrintable(*next.store().lastError()));
+        QCOMPARE(titlesIn(path), expected);
+    }
+}
+
+void tst_Shell::quitWhenSavingFailsAsksFirst()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(u"Quillbox"_s);
+    const RecoveryFiles recovery(home.filePath(u"state"_s));
+    QuillboxApp app { PromptRepository(folder), recovery };
+    QStringList asked;
+    bool quitAnyway = false;
+    app.setQuitWithoutSavingAnswer([&](const QString& reason) {
+        asked.append(reason);
+        return quitAnyway;
+    });
+    app.start();
+    breakWrites(folder);
+    app.store().add(u"Unsaved"_s, u"body"_s);
+
+    // Staying: the app runs on, nothing is kept aside, the change is still there to be saved.
+    bool stillRunning = false;
+    QTimer::singleShot(0, &app, [&] {
+        app.quit();
+        stillRunning = true;
+        QCoreApplication::exit(7);
+    });
+    QCOMPARE(runEventLoop(), 7);
+    QVERIFY(stillRunning);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains(folder), qPrintable(asked.first()));
+    QVERIFY(!QFileInfo::exists(recovery.folderPath()) || QDir(recovery.folderPath()).isEmpty());
+
+    // Saving works again: Quit asks nothing.
+    QVERIFY(QFile::remove(folder));
+    QTimer::singleShot(0, &app, [&] { app.quit(); });
+    QCOMPARE(runEventLoop(), 0);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(titlesIn(PromptRepository(folder).filePath()).constLast(), u"Unsaved"_s);
+}
+
 void tst_Shell::laterLaunchHandsOverToTheRunningOne()
 {
     QTemporaryDir runtime;
@@ -300,6 +436,39 @@ void tst_Shell::otherLibraryFoldersDoNotMeet()
     QCOMPARE(second.start(), SingleInstance::Role::primary);
     QVERIFY(first.lockFilePath() != second.lockFilePath());
     QVERIFY(first.serverPath() != second.serverPath());
+}
+
+void tst_Shell::sameLibraryThroughALinkIsOneInstance()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(QDir(runtime.path()).mkpath(u"real/data"_s));
+    QVERIFY(QFile::link(runtime.filePath(u"real"_s), runtime.filePath(u"linked"_s)));
+    // Also before the library folder itself exists.
+    for (const QString& leaf : { u"data"_s, u"data/Quillbox"_s }) {
+        SingleInstance direct(runtime.filePath(u"real/"_s + leaf), runtime.path());
+        SingleInstance throughLink(runtime.filePath(u"linked/"_s + leaf), runtime.path());
+        QCOMPARE(throughLink.lockFilePath(), direct.lockFilePath());
+        QCOMPARE(direct.start(), SingleInstance::Role::primary);
+        QVERIFY(!QLockFile(throughLink.lockFilePath()).tryLock(0));
+    }
+}
+
+void tst_Shell::withoutRuntimeFolderTheLockStaysPrivate()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (!runtime.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", runtime);
+    });
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString library = home.filePath(u"data/Quillbox"_s);
+    SingleInstance instance(library);
+    QCOMPARE(QFileInfo(instance.lockFilePath()).absolutePath(), library);
+    QVERIFY(!(QFileInfo(library).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    QCOMPARE(instance.start(), SingleInstance::Role::primary);
 }
 
 void tst_Shell::lockOfAProcessThatHasGoneIsTakenOver()

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -38,6 +41,7 @@ private Q_SLOTS:
     void sigtermInsideTheSaveDelayKeepsTheChange();
     void secondLaunchHandsOverWithoutTouchingTheLibrary();
     void corruptLibraryIsReportedAndKeptAside();
+    void anotherProgramsWriteIsShownAndKept();
     void launchAtLoginWritesAndRemovesTheAutostartEntry();
     void showInFilesAsksTheFileManager();
 
@@ -616,7 +620,7 @@ void tst_EndToEnd::corruptLibraryIsReportedAndKeptAside()
     const std::optional<Window> popup = openFromIcon(*icon);
     E2E_VERIFY(popup);
     std::optional<Window> alert;
-    E2E_WAIT_FOR((alert = m_session->windowNamed(u"Unable to Save Prompt"_s)).has_value());
+    E2E_WAIT_FOR((alert = m_session->windowNamed(u"Unable to Read the Library"_s)).has_value());
     E2E_VERIFY(m_session->waitForStillPicture(alert->id));
     m_session->screenshot(u"alert"_s);
     m_session->focusWindow(alert->id);
@@ -625,7 +629,7 @@ void tst_EndToEnd::corruptLibraryIsReportedAndKeptAside()
     // the wait is over once it has either gone or kept the focus. "Open Quillbox" in the icon's menu brings it back
     // (a click on the icon right after the popup hid itself would count as the click that closed it).
     m_session->key(u"Escape"_s);
-    E2E_WAIT_FOR(!m_session->windowNamed(u"Unable to Save Prompt"_s).has_value());
+    E2E_WAIT_FOR(!m_session->windowNamed(u"Unable to Read the Library"_s).has_value());
     std::optional<Window> window;
     E2E_WAIT_FOR(!(window = m_session->mainWindow()) || m_session->focusedWindow() == window->id);
     if (!window)
@@ -649,6 +653,59 @@ void tst_EndToEnd::corruptLibraryIsReportedAndKeptAside()
         = QDir(m_session->libraryDirectory()).entryList({ u"prompts.json.unreadable-*"_s }, QDir::Files);
     QCOMPARE(kept.size(), 1);
     QCOMPARE(LibraryFile::bytes(QDir(m_session->libraryDirectory()).filePath(kept.constFirst())), corrupt);
+}
+
+// An editor or a sync tool replaces the library by rename while the app runs: the app shows the new version, and its
+// own next change keeps it (before, that change wrote the app's old copy over it).
+void tst_EndToEnd::anotherProgramsWriteIsShownAndKept()
+{
+    const std::optional<Window> icon = launchAndWaitForIcon();
+    E2E_VERIFY(icon);
+    std::optional<LibraryFile::Document> library;
+    E2E_WAIT_FOR((library = LibraryFile::read(m_session->libraryFile())).has_value());
+
+    // A prompt put first by another program, written beside the file and renamed over it.
+    QJsonDocument json = QJsonDocument::fromJson(LibraryFile::bytes(m_session->libraryFile()));
+    QJsonObject root = json.object();
+    QJsonArray prompts = root.value(u"prompts"_s).toArray();
+    prompts.prepend(QJsonObject { { u"id"_s, u"0B0E5C3A-9D5E-4C1B-8F3A-2B7C6D5E4F30"_s },
+                                  { u"title"_s, u"Written elsewhere"_s },
+                                  { u"body"_s, u"Added by another program while Quillbox ran."_s },
+                                  { u"createdAt"_s, 800000000.0 },
+                                  { u"updatedAt"_s, 800000000.0 } });
+    root.insert(u"prompts"_s, prompts);
+    const QString swap = m_session->libraryDirectory() + u"/.prompts.json.swp"_s;
+    QFile file(swap);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(root).toJson());
+    file.close();
+    QVERIFY(::rename(QFile::encodeName(swap).constData(), QFile::encodeName(m_session->libraryFile()).constData())
+            == 0);
+
+    // The first row is the new prompt: a click on it copies its body.
+    const std::optional<Window> popup = openFromIcon(*icon);
+    E2E_VERIFY(popup);
+    E2E_VERIFY(m_session->waitForStillPicture(popup->id));
+    std::optional<QString> copied;
+    const auto firstRowCopies = [&] {
+        m_session->click(at(*popup, Layout::rowCopyArea(0)));
+        return QTest::qWaitFor(
+            [&] { return (copied = m_session->clipboardText()).value_or(QString()).startsWith(u"Added by another"_s); },
+            2000);
+    };
+    E2E_WAIT_FOR(firstRowCopies());
+    m_session->screenshot(u"reloaded"_s);
+
+    // The app's own change (deleting the first built-in prompt) is written over the new version, not over its old copy.
+    std::optional<Window> window = m_session->mainWindow();
+    if (!window)
+        window = openFromIcon(*icon);
+    E2E_VERIFY(window);
+    E2E_VERIFY(clickAndWaitForChange(*window, Layout::rowDeleteButton(1)));
+    m_session->key(u"Return"_s);
+    E2E_WAIT_FOR((library = LibraryFile::read(m_session->libraryFile())).has_value()
+                 && library->titles().size() == builtInTitles.size());
+    QCOMPARE(library->titles(), QStringList { u"Written elsewhere"_s } + builtInTitles.mid(1));
 }
 
 void tst_EndToEnd::launchAtLoginWritesAndRemovesTheAutostartEntry()
