@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-
 #include <optional>
 #include <utility>
 #include <variant>
@@ -12,7 +11,12 @@
 class PromptRepositoryError
 {
 public:
-    enum class Kind { platform, unsupportedSchema, invalidDocument };
+    enum class Kind
+    {
+        platform,
+        unsupportedSchema,
+        invalidDocument
+    };
 
     static PromptRepositoryError platform(int errorNumber, QString description);
     static PromptRepositoryError fromErrno(int errorNumber); // description is strerror(errorNumber)
@@ -20,7 +24,7 @@ public:
     static PromptRepositoryError invalidDocument();
 
     Kind kind() const { return m_kind; }
-    int errorNumber() const { return m_errorNumber; }      // platform errors only, else 0
+    int errorNumber() const { return m_errorNumber; } // platform errors only, else 0
     qint64 schemaVersion() const { return m_schemaVersion; } // unsupportedSchema only, else 0
     QString errorDescription() const;
 
@@ -37,12 +41,17 @@ private:
 };
 
 // A value or the error that kept it from being produced.
-template <typename T>
-class [[nodiscard]] Expected
+template <typename T> class [[nodiscard]] Expected
 {
 public:
-    Expected(T value) : m_state(std::move(value)) { }
-    Expected(PromptRepositoryError error) : m_state(std::move(error)) { }
+    Expected(T value)
+        : m_state(std::move(value))
+    {
+    }
+    Expected(PromptRepositoryError error)
+        : m_state(std::move(error))
+    {
+    }
 
     bool hasValue() const { return std::holds_alternative<T>(m_state); }
     explicit operator bool() const { return hasValue(); }

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
-
 #include <algorithm>
 
 // A debounced save in flight. Cancelling only sets the flag: a timer that already fired and a write already
@@ -18,8 +17,7 @@ struct PromptStore::SaveTask
     bool cancelled = false;
 };
 
-PromptStore::PromptStore(PromptRepository repository, std::optional<QList<PromptSnippet>> seedPrompts,
-                         QObject* parent)
+PromptStore::PromptStore(PromptRepository repository, std::optional<QList<PromptSnippet>> seedPrompts, QObject* parent)
     : QObject(parent)
     , m_repository(std::move(repository))
     , m_persistence(std::make_unique<PromptPersistenceCoordinator>(m_repository))
@@ -38,9 +36,10 @@ PromptStore::~PromptStore()
 const QList<PromptSnippet>& PromptStore::defaultPrompts()
 {
     static const QList<PromptSnippet> prompts = {
-        PromptSnippet::make(QStringLiteral("Review current changes"),
-                            QStringLiteral("Review the current git diff. Prioritize correctness, regressions, security, "
-                                           "and missing tests. Cite each relevant file and line.")),
+        PromptSnippet::make(
+            QStringLiteral("Review current changes"),
+            QStringLiteral("Review the current git diff. Prioritize correctness, regressions, security, "
+                           "and missing tests. Cite each relevant file and line.")),
         PromptSnippet::make(QStringLiteral("Create an implementation plan"),
                             QStringLiteral("Read the relevant code first. List the goal, affected components, key "
                                            "decisions, validation steps, and risks. Do not edit files before I "

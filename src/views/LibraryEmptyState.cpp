@@ -1,7 +1,7 @@
 #include "LibraryEmptyState.h"
 
-#include "design/SymbolView.h"
 #include "design/LanternFonts.h"
+#include "design/SymbolView.h"
 
 #include <QEvent>
 #include <QLabel>

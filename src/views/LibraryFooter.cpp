@@ -1,9 +1,9 @@
 #include "LibraryFooter.h"
 
-#include "design/SymbolView.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"
 #include "design/LanternSurfaces.h"
+#include "design/SymbolView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

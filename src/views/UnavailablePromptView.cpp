@@ -1,8 +1,8 @@
 #include "UnavailablePromptView.h"
 
 #include "design/FormButton.h"
-#include "design/SymbolView.h"
 #include "design/LanternFonts.h"
+#include "design/SymbolView.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "support/ShellSandbox.h"
 #include "app/SingleInstance.h"
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"
+#include "support/ShellSandbox.h"
 
 #include <QLockFile>
 #include <QTest>

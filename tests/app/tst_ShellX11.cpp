@@ -1,5 +1,5 @@
-#include "support/ShellSandbox.h"
 #include "X11Probe.h"
+#include "support/ShellSandbox.h"
 
 #include <QStandardPaths>
 #include <QTest>

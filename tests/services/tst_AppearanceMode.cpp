@@ -1,9 +1,9 @@
 #include "FakeDesktopPortal.h"
-#include "support/TestProcesses.h"
+#include "design/LanternTheme.h"
 #include "services/AppAppearanceController.h"
 #include "services/AppearanceMode.h"
 #include "services/DesktopColorSchemeMonitor.h"
-#include "design/LanternTheme.h"
+#include "support/TestProcesses.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "support/TestProcesses.h"
 #include "services/SystemClipboardService.h"
+#include "support/TestProcesses.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "FakeDesktopPortal.h"
-#include "support/TestProcesses.h"
 #include "services/DesktopColorSchemeMonitor.h"
+#include "support/TestProcesses.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>

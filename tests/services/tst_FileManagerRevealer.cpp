@@ -1,5 +1,5 @@
-#include "support/TestProcesses.h"
 #include "services/DBusFileManagerRevealer.h"
+#include "support/TestProcesses.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

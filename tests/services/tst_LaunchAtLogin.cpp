@@ -1,6 +1,6 @@
-#include "support/TestProcesses.h"
 #include "services/AutostartLoginItemService.h"
 #include "services/LaunchAtLoginController.h"
+#include "support/TestProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -312,8 +312,8 @@ void tst_LaunchAtLogin::registersAValidEntry()
     QFile file(service.entryFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray contents = file.readAll();
-    for (const QByteArray& line : { "Type=Application"_ba, "Name=Quillbox"_ba, "Icon=io.github.quillbox"_ba, "Terminal=false"_ba,
-                                    "X-GNOME-Autostart-enabled=true"_ba })
+    for (const QByteArray& line : { "Type=Application"_ba, "Name=Quillbox"_ba, "Icon=io.github.quillbox"_ba,
+                                    "Terminal=false"_ba, "X-GNOME-Autostart-enabled=true"_ba })
         QVERIFY2(contents.contains(line + '\n'), line.constData());
 
     if (!TestProcesses::hasProgram(u"desktop-file-validate"_s))

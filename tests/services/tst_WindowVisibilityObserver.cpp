@@ -1,5 +1,5 @@
-#include "support/TestProcesses.h"
 #include "services/WindowVisibilityObserver.h"
+#include "support/TestProcesses.h"
 
 #include <QApplication>
 #include <QEvent>

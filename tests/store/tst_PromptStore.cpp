@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +30,9 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 ino_t inodeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_ino;
@@ -288,8 +289,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedError");
         QTest::newRow("newer schema") << QByteArray("{\"prompts\": [], \"schemaVersion\": 3}")
                                       << u"This prompt file uses unsupported schema version 3."_s;
-        QTest::newRow("not a document") << QByteArray("{}")
-                                        << u"The selected file is not a valid Quillbox document."_s;
+        QTest::newRow("not a document") << QByteArray("{}") << u"The selected file is not a valid Quillbox document."_s;
         QTest::newRow("missing file") << QByteArray() << PromptRepositoryError::fromErrno(ENOENT).errorDescription();
     }
 
