@@ -7,14 +7,18 @@ set -euo pipefail
 packages=(
     # toolchain
     g++ cmake ninja-build pkg-config
+    # checks before the build: the layout of the sources (scripts/check-format.sh runs clang-format-14 by that name)
+    # and their include layering (scripts/check-layers.py)
+    clang-format-14 python3
     # Qt 6.4: Core, Gui, Widgets, DBus, Network (qt6-base-dev), Svg, platform plugins
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
     # strict JSON parsing of the library file
     libsimdjson-dev
     # benchmarks: Google Benchmark, and nlohmann-json as a comparison point
     libbenchmark-dev nlohmann-json3-dev
-    # fault injection in the storage tests
-    strace
+    # fault injection in the storage tests; `unshare` (util-linux) gives them a user and mount namespace to mount
+    # tmpfs and bind mounts in when they do not run as root
+    strace util-linux
     # fonts for offscreen rendering; Comfortaa is the rounded family
     fonts-dejavu-core fonts-comfortaa fontconfig
     # a real desktop for the shell and end-to-end tests

@@ -11,9 +11,9 @@ namespace PromptTemplate {
 
 struct Placeholder
 {
-    qsizetype start = 0;  // UTF-16 offset of the first opening brace
+    qsizetype start = 0; // UTF-16 offset of the first opening brace
     qsizetype length = 0; // through the last closing brace
-    QString name;         // trimmed; empty names are not placeholders anyone reports or fills
+    QString name; // trimmed; empty names are not placeholders anyone reports or fills
 };
 
 // Every placeholder, left to right, non-overlapping.

@@ -1,11 +1,11 @@
 #include "LibrarySearchField.h"
 
-#include "design/RowMotion.h"
-#include "design/SymbolView.h"
 #include "design/LanternCard.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"
 #include "design/LanternIcons.h"
+#include "design/RowMotion.h"
+#include "design/SymbolView.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/AppearanceMode.h"
 #include "model/PromptSnippet.h"
+#include "services/AppearanceMode.h"
 
 #include <QUuid>
 #include <QWidget>

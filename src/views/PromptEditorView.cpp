@@ -1,10 +1,10 @@
 #include "PromptEditorView.h"
 
+#include "FormScaffold.h"
+#include "VariableChips.h"
 #include "design/FormButton.h"
 #include "design/FormLabel.h"
-#include "FormScaffold.h"
 #include "design/FormTextField.h"
-#include "VariableChips.h"
 #include "design/LanternCard.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "services/AppServices.h"
 #include "LanternRoute.h"
-#include "services/AppearanceMode.h"
 #include "model/PromptSnippet.h"
+#include "services/AppServices.h"
+#include "services/AppearanceMode.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "VariableFillView.h"
 
+#include "FormScaffold.h"
 #include "design/FormButton.h"
 #include "design/FormLabel.h"
-#include "FormScaffold.h"
 #include "design/FormTextField.h"
 #include "design/LanternCard.h"
 #include "design/LanternColors.h"

@@ -291,7 +291,8 @@ void TestPackaging::metainfoDescribesTheInstalledApp()
     QCOMPARE(info.projectLicense, u"GPL-3.0-or-later"_s);
     QFile copyright(installed(u"share/doc/quillbox/copyright"_s));
     QVERIFY(copyright.open(QIODevice::ReadOnly));
-    QVERIFY(copyright.readAll().contains("Files: *\nCopyright: 2026 The Quillbox developers\nLicense: GPL-3.0-or-later\n"));
+    QVERIFY(
+        copyright.readAll().contains("Files: *\nCopyright: 2026 The Quillbox developers\nLicense: GPL-3.0-or-later\n"));
     QFile licence(installed(u"share/doc/quillbox/LICENSE"_s));
     QVERIFY(licence.open(QIODevice::ReadOnly));
     QVERIFY(licence.read(200).contains("GNU GENERAL PUBLIC LICENSE\n                       Version 3"));

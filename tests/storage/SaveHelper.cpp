@@ -1,14 +1,14 @@
 // Saves documents with PromptRepository in a process of its own, so that tests can run a save under fault
-// injection (strace), with a lowered file size limit, as an unprivileged user, or kill it in the middle.
+// injection (strace), with a lowered file size limit, without privileges, or kill it in the middle.
 //
-//   storage_save_helper save <folder> <document.json> [--uid UID] [--fsize-limit BYTES]
+//   storage_save_helper save <folder> <document.json> [--drop-capabilities] [--fsize-limit BYTES]
 //       Prints "ok", or "error <errno> <description>" and exits with 1.
 //   storage_save_helper alternate <folder> <first.json> <second.json>
 //       Prints "saving" once, then saves the two documents in turn, printing "saved" after each, until it is
 //       killed or a save fails.
 //
-// Setting up a condition that the system refuses (dropping to UID, say) prints "setup <what>: <strerror>" and
-// exits with 3, so that a test can skip rather than fail.
+// Setting up a condition that the system refuses prints "setup <what>: <strerror>" and exits with 3, so that a test
+// can tell a fault it could not cause from a save that went wrong.
 
 #include "storage/PromptRepository.h"
 
@@ -18,8 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <grp.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -56,13 +57,16 @@ int save(int argc, char** argv)
     const auto document = load(repository, argv[3]);
     if (!document)
         return 3;
-    for (int i = 4; i + 1 < argc; i += 2) {
-        const long value = std::strtol(argv[i + 1], nullptr, 10);
-        if (std::strcmp(argv[i], "--uid") == 0) {
-            const auto id = uid_t(value);
-            if (setgroups(0, nullptr) != 0 || setgid(gid_t(value)) != 0 || setuid(id) != 0)
-                return setupFailed("setuid");
-        } else if (std::strcmp(argv[i], "--fsize-limit") == 0) {
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--drop-capabilities") == 0) {
+            // Without CAP_DAC_OVERRIDE and its kin, root is held to permission bits like any other owner. Dropping
+            // capabilities works for root of a user namespace too, where there is no other user to switch to.
+            __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+            __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] {};
+            if (syscall(SYS_capset, &header, none) != 0)
+                return setupFailed("capset");
+        } else if (std::strcmp(argv[i], "--fsize-limit") == 0 && i + 1 < argc) {
+            const long value = std::strtol(argv[++i], nullptr, 10);
             // Without ignoring SIGXFSZ the write past the limit would kill the process instead of failing.
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit { rlim_t(value), rlim_t(value) };
@@ -102,7 +106,7 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "alternate") == 0)
         return alternate(argv);
     std::fprintf(stderr,
-                 "usage: %s save FOLDER DOCUMENT [--uid UID] [--fsize-limit BYTES]\n"
+                 "usage: %s save FOLDER DOCUMENT [--drop-capabilities] [--fsize-limit BYTES]\n"
                  "       %s alternate FOLDER FIRST SECOND\n",
                  argv[0], argv[0]);
     return 2;

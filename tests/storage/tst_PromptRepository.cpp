@@ -4,11 +4,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <QScopeGuard>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -427,8 +427,10 @@ void tst_PromptRepository::staleTemporaryFilesAreRemovedAndNothingElse()
     const QStringList stale { u".prompts.json.1f2e3d4c5b6a7980.tmp"_s, u".prompts.json.abc.tmp"_s };
     const QStringList kept {
         u".prompts.json.0123456789abcdef.tmp"_s, // a save in progress: too young
-        u".prompts.json.not-hex.tmp"_s,          u"prompts.json"_s,
-        u"notes.txt"_s,                          u".prompts.json.tmp"_s,
+        u".prompts.json.not-hex.tmp"_s,
+        u"prompts.json"_s,
+        u"notes.txt"_s,
+        u".prompts.json.tmp"_s,
         u"prompts.json.unreadable-20260101T000000Z"_s,
     };
     for (const QString& name : stale + kept)

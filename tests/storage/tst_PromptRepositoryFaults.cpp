@@ -2,6 +2,7 @@
 #include "storage/PromptRepository.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -10,8 +11,12 @@
 #include <QTest>
 #include <QThread>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace StorageTestSupport;
@@ -37,12 +42,15 @@ struct HelperRun
 };
 
 const QString helperPath = QStringLiteral(QUILLBOX_SAVE_HELPER);
-constexpr int nobody = 65534;
+// Set for the run that main() starts in a namespace of its own, so that it does not start another.
+constexpr char inMountNamespace[] = "QUILLBOX_FAULT_TESTS_IN_MOUNT_NAMESPACE";
 
 } // namespace
 
-// Real faults, each caused for real: a full tmpfs, read-only mounts, a dropped user, a file size limit, and
-// errors injected with strace into exactly one system call of a helper process.
+// Real faults, each caused for real: a full tmpfs, read-only mounts, a writer without privileges, a file size limit,
+// and errors injected with strace into exactly one system call of a helper process. Every one of them runs wherever
+// the suite runs: main() gives a user that may not mount a namespace where it may, and a missing tool or a fault that
+// cannot be set up fails the test rather than skipping it.
 class tst_PromptRepositoryFaults : public QObject
 {
     Q_OBJECT
@@ -97,13 +105,11 @@ HelperRun tst_PromptRepositoryFaults::runHelper(const QStringList& arguments, co
     return { process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed() };
 }
 
-// A macro, so that the skip leaves the test function itself.
+// A macro, so that the failure leaves the test function itself.
 #define REQUIRE_MOUNT(mountCall)                                                                                       \
     do {                                                                                                               \
         const int mountError = (mountCall);                                                                            \
-        if (mountError == EPERM)                                                                                       \
-            QSKIP("Mounting needs root: run as root, or the whole test under `unshare -Urm`.");                        \
-        QCOMPARE(mountError, 0);                                                                                       \
+        QVERIFY2(mountError == 0, qPrintable(u"mount: "_s + platformText(mountError)));                                \
     } while (false)
 
 void tst_PromptRepositoryFaults::faultLeavesOldFileIntact_data()
@@ -156,11 +162,10 @@ void tst_PromptRepositoryFaults::faultLeavesOldFileIntact()
         folder += u"/Library/Quillbox"_s;
         break;
     case Fault::permissionDenied:
-        // Root passes permission bits, so the helper drops to an unprivileged user, who has to reach the folder
-        // and is then refused to create a file in it.
-        QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
-        if (::geteuid() == 0)
-            options = QStringList { u"--uid"_s, QString::number(nobody) };
+        // Root passes permission bits by its capabilities, and so does root of the namespace main() may have moved
+        // the test into, which cannot switch to another user: the helper drops every capability, and is then
+        // refused to create a file in the 0555 folder like any owner of it.
+        options = QStringList { u"--drop-capabilities"_s };
         break;
     case Fault::fileSizeLimit:
         options = QStringList { u"--fsize-limit"_s, u"4096"_s };
@@ -168,8 +173,7 @@ void tst_PromptRepositoryFaults::faultLeavesOldFileIntact()
     case Fault::dataSyncFails:
     case Fault::renameFails:
     case Fault::folderSyncFails:
-        if (m_strace.isEmpty())
-            QSKIP("strace is not installed (scripts/install-deps.sh installs it).");
+        QVERIFY2(!m_strace.isEmpty(), "strace is not installed (scripts/install-deps.sh installs it)");
         // Only the first matching call fails; the helper makes exactly one of each into an existing folder.
         strace = straceQuietly
             + QStringList { fault == Fault::dataSyncFails     ? u"inject=fdatasync:error=EIO:when=1"_s
@@ -191,7 +195,7 @@ void tst_PromptRepositoryFaults::faultLeavesOldFileIntact()
 
     const HelperRun failed = runHelper(QStringList { u"save"_s, folder, newDocumentFile } + options, strace);
     if (failed.exitCode == 3)
-        QSKIP(qPrintable(u"The helper could not set up the fault: "_s + failed.output));
+        QFAIL(qPrintable(u"The helper could not set up the fault: "_s + failed.output));
 
     QCOMPARE(failed.output, u"error %1 %2"_s.arg(expectedErrno).arg(platformText(expectedErrno)));
     QCOMPARE(failed.exitCode, 1);
@@ -230,8 +234,7 @@ void tst_PromptRepositoryFaults::faultLeavesOldFileIntact()
 // it, and each newly created folder's name synced in its parent. Read from a trace of the real system calls.
 void tst_PromptRepositoryFaults::syncsFileThenNameThenEveryNewFolder()
 {
-    if (m_strace.isEmpty())
-        QSKIP("strace is not installed (scripts/install-deps.sh installs it).");
+    QVERIFY2(!m_strace.isEmpty(), "strace is not installed (scripts/install-deps.sh installs it)");
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString folder = root.filePath(u"new/levels/Quillbox"_s);
@@ -342,5 +345,47 @@ void tst_PromptRepositoryFaults::killedWriterLeavesCompleteDocument()
     QVERIFY(seenSecond > 0);
 }
 
-QTEST_GUILESS_MAIN(tst_PromptRepositoryFaults)
+// mount() needs CAP_SYS_ADMIN. A process without it (anyone's but root's) may still mount as root of a user namespace
+// of its own, in a mount namespace that namespace owns: util-linux's `unshare -Urm` makes both. main() probes with a
+// real tmpfs mount and, when that is refused, runs this same binary with the same arguments that way.
+namespace {
+
+bool mountRefused()
+{
+    QTemporaryDir folder;
+    ScopedMount probe;
+    return folder.isValid() && probe.mountTmpfs(folder.path(), "size=4k") == EPERM;
+}
+
+// exec, not a child process: the run in the namespace keeps this process id, so ctest's timeout stops it and its
+// exit code is the test's. Returns only when unshare cannot be started.
+int runInMountNamespace(int argc, char** argv)
+{
+    QList<QByteArray> arguments { "unshare", "-Urm", QFile::encodeName(QFile::symLinkTarget(u"/proc/self/exe"_s)) };
+    for (int i = 1; i < argc; ++i)
+        arguments.append(argv[i]);
+    std::vector<char*> pointers;
+    for (QByteArray& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    std::fprintf(stderr, "mount() is not permitted here: running again in a new user and mount namespace, as %s\n",
+                 arguments.join(' ').constData());
+    ::setenv(inMountNamespace, "1", 1);
+    ::execvp(pointers[0], pointers.data());
+    std::fprintf(stderr, "could not start unshare: %s (package util-linux; scripts/install-deps.sh installs it)\n",
+                 std::strerror(errno));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet(inMountNamespace) && mountRefused())
+        return runInMountNamespace(argc, argv);
+    QCoreApplication application(argc, argv);
+    tst_PromptRepositoryFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_PromptRepositoryFaults.moc"

@@ -324,7 +324,9 @@ void tst_SharedLibrary::libraryPathThatIsNotAFile()
     QCOMPARE(kept.size(), 1);
     if (kind == "device"_L1) {
         QCOMPARE(QFileInfo(folder() + u'/' + kept.first()).symLinkTarget(), u"/dev/zero"_s);
-        struct stat device {};
+        struct stat device
+        {
+        };
         QCOMPARE(::stat("/dev/zero", &device), 0);
         QVERIFY(S_ISCHR(device.st_mode));
     }

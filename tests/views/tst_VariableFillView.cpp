@@ -1,5 +1,5 @@
-#include "design/LanternTheme.h"
 #include "design/FormLabel.h"
+#include "design/LanternTheme.h"
 #include "views/VariableChips.h"
 #include "views/VariableFillView.h"
 

@@ -2,11 +2,11 @@
 // on), and scrolled to the end (data and about cards).
 
 #include "ScreenshotRegistry.h"
+#include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/LoginItemService.h"
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"
-#include "services/AppServices.h"
 #include "views/SettingsView.h"
 
 #include <QScrollArea>
