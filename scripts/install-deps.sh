@@ -19,6 +19,8 @@ packages=(
     # fault injection in the storage tests; `unshare` (util-linux) gives them a user and mount namespace to mount
     # tmpfs and bind mounts in when they do not run as root
     strace util-linux
+    # the shared-library tests check out another version of the library with git, as a user keeping it in git would
+    git
     # fonts for offscreen rendering; Comfortaa is the rounded family
     fonts-dejavu-core fonts-comfortaa fontconfig
     # a real desktop for the shell and end-to-end tests
