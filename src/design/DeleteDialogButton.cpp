@@ -53,7 +53,7 @@ void DeleteDialogButton::paintEvent(QPaintEvent*)
     if (m_style == Style::prominent) {
         const QColor red = LanternTheme::red(scheme);
         painter.fillPath(LanternSurfaces::roundedRect(shape, cornerRadius), red);
-        // A faint light edge on top, as the platform's prominent buttons have.
+        // A faint light edge inside the rim lifts the filled button off the dialog card.
         LanternSurfaces::strokeInside(painter, shape, cornerRadius, 0.5, withOpacity(Qt::white, dark ? 0.12 : 0.18));
         label = Qt::white;
     } else {

@@ -40,7 +40,7 @@ protected:
     }
 };
 
-// The platform's thin separator line, at 0.55.
+// The hairline under the form's header, at 0.55 opacity.
 class Divider : public QWidget
 {
 public:

@@ -52,7 +52,7 @@ const QString importConfirmationTitle = u"Importing Replaces Current Prompts"_s;
 const QString importConfirmationMessage
     = u"Export a backup first. The imported file's prompt order will be preserved."_s;
 
-// The platform's thin separator line inside a card.
+// A hairline that separates the rows of a card.
 class CardDivider : public QWidget
 {
 public:
