@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading and writing a large library: our codec next to QJsonDocument and nlohmann-json doing the same work,
 // each including the conversion between its own tree and PromptDocument.
 

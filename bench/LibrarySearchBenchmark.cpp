@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long one search keystroke takes on a 10,000-prompt library, from the key press to the list repainted; its
 // parts (painting the window, painting the list, the model's search); and what the filter alone costs with
 // case-folded copies versus a case-insensitive scan. The screen is a real LibraryView on the offscreen platform.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // From process start to the window painted, and the memory the process holds once the window is open: the real
 // quillbox binary started the way a desktop session starts it, once with a generated 10,000-prompt library and
 // once with the built-in one, next to a bare Qt window (the floor any Qt Widgets app pays on this machine).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The least any Qt Widgets application pays to put a 460 x 640 window on screen: loading Qt, the platform plugin,
 // the style and the fonts, then one paint. The start-up benchmark runs it next to Quillbox, so the figures show
 // how much of Quillbox's start-up is its own.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The hand-written placeholder scanner against the expression it replaces, run on PCRE2 (QRegularExpression).
 // Counters show how many placeholders each side found: on the adversarial bodies PCRE2 hits its match limit,
 // reports no match and silently drops every placeholder after the first long run.

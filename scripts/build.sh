@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillbox developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds Quillbox into ./build (or $QUILLBOX_BUILD_DIR).
 #
 #   scripts/build.sh [CMake configure arguments...] [-- cmake --build arguments...]

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Quillbox developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when a source file includes a header of a higher layer, or when headers include each other in a circle.
 
 Layers, bottom to top: model, storage, store (the core), design, services, views, app, then main.cpp. A file may

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillbox developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages Quillbox needs to build, test and run.
 # Idempotent: packages already present are not touched, and nothing is printed
 # when everything is installed.

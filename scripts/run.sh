@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillbox developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One command from a fresh Debian 12 machine to a running Quillbox: installs what is missing, builds the app (and
 # nothing else: no tests, no tools), starts it. Arguments go to the app.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillbox developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One command from a fresh Debian 12 machine to a passing test suite:
 #   1. installs what is missing;
 #   2. checks the layout (clang-format) and the include layering of the sources;

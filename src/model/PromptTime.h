@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Points in time are seconds since 2001-01-01 00:00:00 UTC held as a double, exactly as the library

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Installs the build tree into a temporary prefix the way a user or a package does (`cmake --install`) and checks
 // what a desktop sees there: the launcher entry, the AppStream metadata and the icon, with the freedesktop
 // reference validators, and that they all point at each other and at the installed binary.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves documents with PromptRepository in a process of its own, so that tests can run a save under fault
 // injection (strace), with a lowered file size limit, without privileges, or kill it in the middle.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Another writer of the library, in a process of its own: each round it waits a moment at random, then adds a prompt
 // (and now and then deletes one it added before) the way every writer of the shared file does (LibraryFileEdit).
 // Prints the titles it added and did not delete, one per line.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The library file shared with other programs: real writers in processes of their own (a rename over the file as
 // editors and sync tools do, a rewrite in place, git checking out another version, another Quillbox writer) against
 // the real store, and the files it reads and writes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Screenshots of the design system's pieces: the app mark, the icon button, and a sampler of the surfaces.
 
 #include "ScreenshotRegistry.h"

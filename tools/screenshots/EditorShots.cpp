@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Screenshots of the prompt editor (new and editing) and of the variable fill form half filled, each as the
 // whole 460 x 640 window over the window's backdrop.
 

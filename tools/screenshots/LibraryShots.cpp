@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Screenshots of the library screen: the list, its empty states, a search, the delete confirmation, a hovered
 // row and a drag in progress.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Screenshots of the root view: the library with a toast, the store's error alert over the window, and the notice
 // for a prompt that no longer exists.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Screenshots of the settings screen: at rest, with the login item waiting for approval (and Close After Copying
 // on), and scrolled to the end (data and about cards).
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillbox developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // quillbox_screenshots <outdir> [name...]
 // Renders every registered widget (or the named ones) in the light and the dark scheme to
 // <outdir>/<name>-<scheme>.png, grabbed at device pixel ratio 2 on the offscreen platform.
