@@ -645,17 +645,25 @@ void QuillboxRootViewTest::appearanceFollowsStoredSetting()
 void QuillboxRootViewTest::missingPromptShowsUnavailableView_data()
 {
     QTest::addColumn<bool>("deletedWhileOpen");
-    QTest::newRow("prompt deleted while its form is open") << true;
-    QTest::newRow("route to a prompt that never existed") << false;
+    QTest::addColumn<bool>("editor");
+    QTest::newRow("prompt deleted while its form is open") << true << false;
+    QTest::newRow("route to a prompt that never existed") << false << false;
+    // Saving would change nothing and still say "Saved".
+    QTest::newRow("prompt deleted (by another program) while its editor is open") << true << true;
 }
 
 void QuillboxRootViewTest::missingPromptShowsUnavailableView()
 {
     QFETCH(bool, deletedWhileOpen);
+    QFETCH(bool, editor);
     RootWindow w;
     w.open();
 
-    if (deletedWhileOpen) {
+    if (deletedWhileOpen && editor) {
+        w.root->setRoute(LanternRoute::editor(w.store->prompts().at(1).id));
+        QVERIFY(w.screenAs<PromptEditorView>());
+        w.store->deletePrompt(w.store->prompts().at(1).id);
+    } else if (deletedWhileOpen) {
         w.copyRow(1);
         QVERIFY(w.screenAs<VariableFillView>());
         w.store->deletePrompt(w.store->prompts().at(1).id);
