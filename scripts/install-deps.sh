@@ -29,6 +29,8 @@ packages=(
     xvfb xauth trayer xdotool xclip x11-utils x11-apps imagemagick dbus dbus-x11
     # the shell's X11 tests look at the X server's windows over xcb
     libxcb1-dev
+    # the window benchmark watches the real window from a second X client: DAMAGE, XTEST, key symbols
+    libxcb-damage0-dev libxcb-xtest0-dev libxcb-keysyms1-dev
     # validation of the installed desktop files
     desktop-file-utils appstream
     # `cpack -G DEB`: dpkg-shlibdeps (dpkg-dev) derives the package's dependencies, and CPack needs `file` to
