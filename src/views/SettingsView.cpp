@@ -196,13 +196,21 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     footer->addStretch(1);
     footer->addWidget(doneButton);
 
-    // Return is the default action ("Done") whatever has focus on this screen, Escape goes back; neither reaches
-    // into an open dialog, which is a window of its own.
+    // Escape goes back. Return presses the button that has the focus (someone who tabbed to "Quit Quillbox" or to
+    // a switch means that one), and is the default action ("Done") otherwise. Neither reaches into an open dialog,
+    // which is a window of its own.
     for (const QKeyCombination keys :
          { QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter), QKeyCombination(Qt::Key_Escape) }) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { m_onDone(); });
+        const bool escape = keys.key() == Qt::Key_Escape;
+        connect(shortcut, &QShortcut::activated, this, [this, escape] {
+            auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+            if (!escape && focused && focused->isEnabled() && isAncestorOf(focused))
+                focused->click();
+            else
+                m_onDone();
+        });
     }
 
     connect(m_settings, &AppSettings::appearanceModeChanged, this, &SettingsView::showAppearance);

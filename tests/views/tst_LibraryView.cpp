@@ -456,6 +456,8 @@ private Q_SLOTS:
         QTest::newRow("click on the scrim") << u"scrim"_s;
         QTest::newRow("Escape") << u"escape"_s;
         QTest::newRow("Cancel") << u"cancel"_s;
+        // Whoever moved the focus to Cancel means Cancel: Return must not delete.
+        QTest::newRow("Return on a focused Cancel (Tab to it)") << u"return on cancel"_s;
     }
 
     void deleteDialogDismissal()
@@ -469,12 +471,17 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->hasFocus());
 
-        if (how == u"scrim"_s)
+        if (how == u"scrim"_s) {
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 10));
-        else if (how == u"escape"_s)
+        } else if (how == u"escape"_s) {
             QTest::keyClick(dialog, Qt::Key_Escape);
-        else
+        } else if (how == u"return on cancel"_s) {
+            QTest::keyClick(dialog, Qt::Key_Tab);
+            QVERIFY(dialog->cancelButton()->hasFocus());
+            QTest::keyClick(dialog->cancelButton(), Qt::Key_Return);
+        } else {
             QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        }
 
         QVERIFY(!dialog->isVisible());
         QVERIFY(!library.view->pendingDeletion().has_value());
@@ -486,14 +493,15 @@ private Q_SLOTS:
 
     void deleteDialogConfirmation_data()
     {
-        QTest::addColumn<bool>("byKeyboard");
-        QTest::newRow("Return") << true;
-        QTest::newRow("Delete button") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Return, no button focused") << u"return"_s;
+        QTest::newRow("Return on a focused Delete") << u"return on delete"_s;
+        QTest::newRow("Delete button") << u"click"_s;
     }
 
     void deleteDialogConfirmation()
     {
-        QFETCH(bool, byKeyboard);
+        QFETCH(QString, how);
         Library library(fivePrompts());
         QVERIFY(library.isReady());
         const QUuid doomed = library.idAt(3);
@@ -501,10 +509,14 @@ private Q_SLOTS:
         DeleteConfirmationOverlay* dialog = library.view->deleteConfirmation();
         QVERIFY(dialog->isVisible());
 
-        if (byKeyboard)
+        if (how == u"return"_s) {
             QTest::keyClick(dialog, Qt::Key_Return);
-        else
+        } else if (how == u"return on delete"_s) {
+            dialog->deleteButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dialog->deleteButton(), Qt::Key_Return);
+        } else {
             QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+        }
 
         QCOMPARE(library.deletions, QList<QUuid> { doomed });
         QVERIFY(!library.dialogVisibleWhenDeleting);

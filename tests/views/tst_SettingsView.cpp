@@ -215,6 +215,8 @@ private slots:
 
     void keysGoBack_data();
     void keysGoBack();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
     void buttonsGoBack_data();
     void buttonsGoBack();
 
@@ -750,19 +752,21 @@ void SettingsViewTest::keysGoBack_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("goesBack");
 
-    QTest::newRow("Return") << int(Qt::Key_Return) << u"appearancePicker"_s;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << u"appearancePicker"_s;
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << u"appearancePicker"_s;
-    // Return is the screen's default action even with another button focused.
-    QTest::newRow("Return with Import focused") << int(Qt::Key_Return) << u"importButton"_s;
-    QTest::newRow("Escape with a switch focused") << int(Qt::Key_Escape) << u"closeAfterCopySwitch"_s;
+    QTest::newRow("Return") << int(Qt::Key_Return) << u"appearancePicker"_s << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << u"appearancePicker"_s << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << u"appearancePicker"_s << true;
+    // A button with the focus takes Return: who tabbed to it means it. Escape still goes back.
+    QTest::newRow("Return with Import focused") << int(Qt::Key_Return) << u"importButton"_s << false;
+    QTest::newRow("Escape with a switch focused") << int(Qt::Key_Escape) << u"closeAfterCopySwitch"_s << true;
 }
 
 void SettingsViewTest::keysGoBack()
 {
     QFETCH(int, key);
     QFETCH(QString, focused);
+    QFETCH(bool, goesBack);
 
     SettingsScreen screen;
     QVERIFY(screen.isActive());
@@ -772,9 +776,35 @@ void SettingsViewTest::keysGoBack()
 
     QTest::keyClick(target, Qt::Key(key));
 
-    QCOMPARE(screen.dones, 1);
-    QCOMPARE(screen.dialogs.importRequests, 0);
+    QCOMPARE(screen.dones, goesBack ? 1 : 0);
+    QCOMPARE(screen.dialogs.importRequests, goesBack ? 0 : 1);
     QCOMPARE(screen.quits, 0);
+}
+
+void SettingsViewTest::returnPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Quit Quillbox") << u"quitButton"_s;
+    QTest::newRow("the Close After Copying switch") << u"closeAfterCopySwitch"_s;
+}
+
+void SettingsViewTest::returnPressesTheFocusedButton()
+{
+    QFETCH(QString, focused);
+    SettingsScreen screen;
+    QVERIFY(screen.isActive());
+    auto* target = screen.child<QAbstractButton>(focused);
+    const bool wasChecked = target->isChecked();
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+
+    QTest::keyClick(target, Qt::Key_Return);
+
+    QCOMPARE(screen.dones, 0);
+    if (focused == "quitButton"_L1)
+        QCOMPARE(screen.quits, 1);
+    else
+        QCOMPARE(target->isChecked(), !wasChecked);
 }
 
 void SettingsViewTest::buttonsGoBack_data()
