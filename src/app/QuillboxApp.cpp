@@ -176,6 +176,14 @@ void QuillboxApp::startGlobalShortcut()
 {
     services();
     connect(m_globalShortcut.get(), &GlobalShortcutService::activated, this, &QuillboxApp::toggleWindowForKeyboard);
+    connect(m_globalShortcut.get(), &GlobalShortcutService::statusChanged, this,
+            [](const GlobalShortcutService::Status& status) {
+                using State = GlobalShortcutService::State;
+                if (status.state == State::active)
+                    trace("global shortcut active");
+                else if (status.state == State::failed || status.state == State::unavailable)
+                    trace("global shortcut not in effect");
+            });
     connect(m_settings.get(), &AppSettings::globalShortcutChanged, m_globalShortcut.get(),
             &GlobalShortcutService::setShortcut);
     // Not before the event loop runs: on X11 the grab waits for the X server's answer, which the start-up need not.

@@ -100,8 +100,10 @@ void X11GlobalShortcutService::setShortcut(const QKeySequence& keys)
     QList<xcb_void_cookie_t> requests;
     for (const std::uint32_t root : std::as_const(m_roots)) {
         for (const std::uint8_t keycode : std::as_const(keycodes)) {
+            // owner_events false: the press comes to the root window even when one of our own windows has the
+            // focus, where it would otherwise be delivered as an ordinary key press.
             for (const std::uint16_t variant : lockVariants)
-                requests.append(xcb_grab_key_checked(m_connection, 1, root, key->modifierMask() | variant, keycode,
+                requests.append(xcb_grab_key_checked(m_connection, 0, root, key->modifierMask() | variant, keycode,
                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }

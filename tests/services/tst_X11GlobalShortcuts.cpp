@@ -8,8 +8,10 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
@@ -87,6 +89,21 @@ private:
     xcb_window_t m_root = XCB_WINDOW_NONE;
 };
 
+// A window of the app that records the keys it is given, leaving out the modifiers (Ctrl and Alt alone are not
+// grabbed, so the focused window sees them go down).
+class KeyCounter : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Control && event->key() != Qt::Key_Alt)
+            keys.append(event->key());
+    }
+};
+
 } // namespace
 
 void tst_X11GlobalShortcuts::initTestCase()
@@ -152,6 +169,15 @@ void tst_X11GlobalShortcuts::x11PressTogglesOncePerPress()
     xdotool({ u"keyup"_s, u"ctrl+alt"_s });
     xdotool({ u"key"_s, u"ctrl+alt+space"_s });
     QTRY_COMPARE(presses.count(), 5);
+
+    // With a window of our own focused, the press is still the shortcut, not a key typed into that window.
+    KeyCounter window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    xdotool({ u"key"_s, u"ctrl+alt+space"_s, u"x"_s });
+    QTRY_COMPARE(window.keys, QList<int> { Qt::Key_X });
+    QCOMPARE(presses.count(), 6);
 }
 
 void tst_X11GlobalShortcuts::x11TakenKeyIsReported()
