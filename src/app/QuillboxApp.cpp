@@ -200,8 +200,10 @@ void QuillboxApp::showWindowForKeyboard()
 void QuillboxApp::toggleWindowForKeyboard()
 {
     PopupWindow& popup = window();
-    // A window behind others is brought to the front rather than hidden: the user cannot see it to want it gone.
-    if (popup.isVisible() && popup.isActiveWindow())
+    // A popup hides itself when it loses the front, so a visible one is in front. An ordinary window behind others
+    // is brought to the front rather than hidden: the user cannot see it to want it gone.
+    const bool inFront = popup.presentation() == PopupWindow::Presentation::popup || popup.isActiveWindow();
+    if (popup.isVisible() && inFront)
         popup.hide();
     else if (!popup.wasJustDismissed())
         showWindowForKeyboard();
