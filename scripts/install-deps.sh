@@ -14,6 +14,8 @@ packages=(
     clang-format-14 python3
     # Qt 6.4: Core, Gui, Widgets, DBus, Network (qt6-base-dev), Svg, platform plugins
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+    # the global shortcut on X11: a key grab over Qt's xcb connection, the keyboard map and keysym names
+    libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
     # strict JSON parsing of the library file
     libsimdjson-dev
     # benchmarks: Google Benchmark, and nlohmann-json as a comparison point

@@ -13,6 +13,7 @@
 class AppSettings;
 class AutostartLoginItemService;
 class DBusFileManagerRevealer;
+class DesktopGlobalShortcutService;
 class MenuBarWindowController;
 class PopupWindow;
 class PromptStore;
@@ -53,6 +54,11 @@ public:
     void showWindow();
     // The tray icon's click: hides a visible window, shows a hidden one.
     void toggleWindow();
+    // The global shortcut and the commands (`quillbox --show`, `--toggle`, a second launch): the window is shown
+    // with the library ready to type into (the search field focused), without being built again.
+    void showWindowForKeyboard();
+    // Hides the window when it is shown and in front; otherwise shows it as showWindowForKeyboard() does.
+    void toggleWindowForKeyboard();
     // The user's Quit: writes unsaved changes, then ends the event loop. When they cannot be written, the user is
     // asked first; quitting anyway keeps them in a recovery file.
     void quit();
@@ -67,6 +73,8 @@ public:
 
 private:
     AppServices services();
+    // The global shortcut follows the setting from the first turn of the event loop on, and toggles the window.
+    void startGlobalShortcut();
     // Writes unsaved changes; when that fails, keeps them in a recovery file, after asking when `askUser` is set.
     // False only when the user chose to stay.
     bool saveBeforeEnding(bool askUser);
@@ -85,6 +93,7 @@ private:
     std::unique_ptr<QtFileDialogs> m_fileDialogs;
     std::unique_ptr<DBusFileManagerRevealer> m_revealer;
     std::unique_ptr<MenuBarWindowController> m_windowController;
+    std::unique_ptr<DesktopGlobalShortcutService> m_globalShortcut;
     std::unique_ptr<PopupWindow> m_window;
     TrayController* m_tray = nullptr;
     TerminationSignals* m_terminationSignals = nullptr;

@@ -20,9 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QByteArrayView showMessage = "show\n";
-constexpr QByteArrayView acknowledgement = "ok\n";
-
 constexpr int connectAttemptMilliseconds = 500;
 constexpr int replyTimeoutMilliseconds = 5000;
 
@@ -95,7 +92,7 @@ QString SingleInstance::serverPath() const
     return QDir(m_runtimeDirectory).filePath(m_key + u".socket"_s);
 }
 
-SingleInstance::Role SingleInstance::start()
+SingleInstance::Role SingleInstance::start(const InstanceRequest& request)
 {
     m_lock = std::make_unique<QLockFile>(lockFilePath());
     // Staleness by age would let a second writer in beside a long-running owner; a lock is stale only when the
@@ -103,7 +100,7 @@ SingleInstance::Role SingleInstance::start()
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() == QLockFile::LockFailedError)
-            return handOver() ? Role::handedOver : Role::failed;
+            return handOver(request) ? Role::handedOver : Role::failed;
         m_errorString = u"Quillbox cannot create its lock file %1."_s.arg(lockFilePath());
         return Role::failed;
     }
@@ -121,7 +118,7 @@ SingleInstance::Role SingleInstance::start()
     return Role::primary;
 }
 
-bool SingleInstance::handOver()
+bool SingleInstance::handOver(const InstanceRequest& request)
 {
     const QDeadlineTimer deadline(m_handOverTimeoutMilliseconds);
     QLocalSocket socket;
@@ -137,12 +134,19 @@ bool SingleInstance::handOver()
         QThread::msleep(100); // the owner may hold the lock but not be listening yet
     }
 
-    socket.write(showMessage.data(), showMessage.size());
+    socket.write(request.toLine());
     QByteArray reply;
-    while (!reply.contains('\n') && socket.waitForReadyRead(replyTimeoutMilliseconds))
+    while (!reply.contains('\n') && reply.size() <= InstanceRequest::maximumLineLength
+           && socket.waitForReadyRead(replyTimeoutMilliseconds))
         reply += socket.readAll();
-    if (reply == acknowledgement)
+    const std::optional<InstanceAnswer> answer = InstanceAnswer::fromLine(reply);
+    if (answer && answer->isOk())
         return true;
+    if (answer) {
+        m_errorString
+            = u"Quillbox is already running but could not %1: %2"_s.arg(request.name(), answer->errorMessage());
+        return false;
+    }
     m_errorString
         = u"Quillbox is already running (lock %1) but did not answer at %2."_s.arg(lockFilePath(), serverPath());
     return false;
@@ -153,15 +157,31 @@ void SingleInstance::serveNextConnection()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
+            if (!socket->canReadLine()) {
+                // A line that never ends is not a request of ours.
+                if (socket->bytesAvailable() > InstanceRequest::maximumLineLength)
+                    socket->disconnectFromServer();
                 return;
-            const QByteArray line = socket->readLine();
-            if (line == showMessage) {
-                Q_EMIT showRequested();
-                // Answered after the window is shown: the later launch exits once the hand-over is done.
-                socket->write(acknowledgement.data(), acknowledgement.size());
             }
+            const std::optional<InstanceRequest> request
+                = InstanceRequest::fromLine(socket->readLine(InstanceRequest::maximumLineLength + 1));
+            // Answered after the request is carried out: the later launch exits once the hand-over is done.
+            const InstanceAnswer reply = request ? answer(*request) : InstanceAnswer::error(u"not a request"_s);
+            socket->write(reply.toLine());
             socket->disconnectFromServer();
         });
     }
+}
+
+InstanceAnswer SingleInstance::answer(const InstanceRequest& request)
+{
+    if (request.name() == QLatin1String(InstanceRequest::show) && request.arguments().isEmpty()) {
+        Q_EMIT showRequested();
+        return InstanceAnswer::ok();
+    }
+    if (request.name() == QLatin1String(InstanceRequest::toggle) && request.arguments().isEmpty()) {
+        Q_EMIT toggleRequested();
+        return InstanceAnswer::ok();
+    }
+    return InstanceAnswer::error(u"unknown request \"%1\""_s.arg(request.name()));
 }

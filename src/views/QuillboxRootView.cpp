@@ -184,6 +184,10 @@ QWidget* QuillboxRootView::buildLibrary()
         showToast(u"Deleted"_s);
     };
     callbacks.onSelect = [this](const PromptSnippet& prompt) { handleSelection(prompt); };
+    callbacks.onDismiss = [this] {
+        if (m_services.windowController)
+            m_services.windowController->dismiss();
+    };
     return new LibraryView(m_store, m_settings->appearanceMode(), std::move(callbacks), this);
 }
 
@@ -293,6 +297,12 @@ void QuillboxRootView::resetForNextPresentation()
     setRoute(LanternRoute::library());
     m_store->finishDragging();
     m_store->flush();
+}
+
+void QuillboxRootView::presentForKeyboard()
+{
+    if (auto* library = qobject_cast<LibraryView*>(m_screen))
+        library->prepareForTyping();
 }
 
 void QuillboxRootView::appearanceModeChanged(AppearanceMode mode)

@@ -5,6 +5,7 @@
 
 #include "FormScaffold.h"
 #include "SettingsCard.h"
+#include "ShortcutRecorder.h"
 #include "design/AlertAppearance.h"
 #include "design/CardAppMark.h"
 #include "design/FormButton.h"
@@ -182,6 +183,7 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     cards->addWidget(buildAppearanceSection());
     cards->addWidget(buildBehaviorSection());
     cards->addWidget(buildDataSection());
+    cards->addWidget(buildKeyboardSection());
     cards->addWidget(buildAboutSection());
     cards->addStretch(1);
 
@@ -215,11 +217,15 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
 
     connect(m_settings, &AppSettings::appearanceModeChanged, this, &SettingsView::showAppearance);
     connect(m_settings, &AppSettings::closeAfterCopyChanged, m_closeAfterCopySwitch, &QAbstractButton::setChecked);
+    connect(m_settings, &AppSettings::globalShortcutChanged, this, &SettingsView::showShortcut);
+    if (m_services.globalShortcut)
+        connect(m_services.globalShortcut, &GlobalShortcutService::statusChanged, this, &SettingsView::showShortcut);
     connect(m_launchAtLogin, &LaunchAtLoginController::statusChanged, this, &SettingsView::showLaunchAtLogin);
     connect(m_launchAtLogin, &LaunchAtLoginController::errorMessageChanged, this, &SettingsView::updateErrorAlert);
     connect(m_store, &QObject::destroyed, this, [this] { m_store = nullptr; });
     showAppearance();
     showLaunchAtLogin();
+    showShortcut();
 }
 
 SettingsView::~SettingsView() = default;
@@ -333,6 +339,75 @@ QWidget* SettingsView::buildDataSection()
     backupRow->addWidget(local, 0, Qt::AlignVCenter);
     content->addLayout(backupRow);
     return card;
+}
+
+QWidget* SettingsView::buildKeyboardSection()
+{
+    auto* card = new SettingsCard(u"Keyboard"_s, u"sparkles"_s, LanternColors::azure());
+    card->setObjectName(u"keyboardSection"_s);
+    QVBoxLayout* content = card->contentLayout();
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(toggleRowSpacing);
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(toggleTextSpacing);
+    texts->addWidget(plainLabel(u"Keyboard Shortcut"_s, LanternFonts::system(11.5, QFont::Medium)));
+    auto* detail = new FormLabel(u"Shows or hides Quillbox from any application."_s, LanternFonts::system(9.75),
+                                 &LanternTheme::secondaryText);
+    detail->setWordWrap(true);
+    texts->addWidget(detail);
+    row->addLayout(texts, 1);
+    m_shortcutRecorder = new ShortcutRecorder;
+    m_shortcutRecorder->setObjectName(u"shortcutRecorder"_s);
+    m_shortcutRecorder->setToolTip(u"Click, then type the new shortcut; Backspace removes it"_s);
+    connect(m_shortcutRecorder, &ShortcutRecorder::recorded, this,
+            [this](const QKeySequence& keys) { m_settings->setGlobalShortcut(keys); });
+    row->addWidget(m_shortcutRecorder, 0, Qt::AlignVCenter);
+    content->addLayout(row);
+
+    auto* status = new FormLabel(QString(), LanternFonts::system(10.5), &LanternTheme::secondaryText);
+    status->setObjectName(u"shortcutStatus"_s);
+    status->setWordWrap(true);
+    // The command in the text is there to be copied.
+    status->label()->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_shortcutStatus = status;
+    content->addWidget(status);
+    return card;
+}
+
+QString SettingsView::shortcutStatusText(const GlobalShortcutService::Status& status, const QKeySequence& requested)
+{
+    using State = GlobalShortcutService::State;
+    const QString command = u"You can also bind the command quillbox --toggle in your desktop's keyboard settings."_s;
+    switch (status.state) {
+    case State::off:
+        return requested.isEmpty() ? u"No shortcut. "_s + command : QString();
+    case State::binding:
+        return u"Waiting for the desktop to set up the shortcut…"_s;
+    case State::active:
+        if (status.boundKeys.isEmpty())
+            return u"Works in every application."_s;
+        if (status.boundKeys == requested.toString(QKeySequence::NativeText))
+            return u"Works in every application."_s;
+        return u"Your desktop set it to %1."_s.arg(status.boundKeys);
+    case State::failed:
+    case State::unavailable:
+        return status.message + u' ' + command;
+    }
+    return QString();
+}
+
+void SettingsView::showShortcut()
+{
+    const QKeySequence requested = m_settings->globalShortcut();
+    m_shortcutRecorder->setKeys(requested);
+    const GlobalShortcutService::Status status
+        = m_services.globalShortcut ? m_services.globalShortcut->status() : GlobalShortcutService::Status();
+    const QString text = shortcutStatusText(status, requested);
+    m_shortcutStatus->setText(text);
+    m_shortcutStatus->setVisible(!text.isEmpty());
 }
 
 QWidget* SettingsView::buildAboutSection()

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void withoutTrayAnOrdinaryWindowShowsAndALaterTrayGetsTheIcon();
     void secondLaunchOpensThePopupNextToTheIcon();
     void quitInTheTrayMenuEndsTheApp();
+    void toggleCommandStartsShowsAndHides();
 };
 
 namespace {
@@ -54,9 +55,9 @@ public:
     }
     bool trayIsUp() { return !panel().frame.isEmpty(); }
 
-    ChildProcess& launch()
+    ChildProcess& launch(const QStringList& arguments = {})
     {
-        m_runs.push_back(std::make_unique<ChildProcess>(binary, QStringList(), m_home.environment(m_x)));
+        m_runs.push_back(std::make_unique<ChildProcess>(binary, arguments, m_home.environment(m_x)));
         return *m_runs.back();
     }
 
@@ -300,6 +301,38 @@ void tst_ShellX11::quitInTheTrayMenuEndsTheApp()
     QVERIFY2(quillbox.waitForExit(), qPrintable(desktop.describe()));
     QCOMPARE(quillbox.exitStatus(), QProcess::NormalExit);
     QCOMPARE(quillbox.exitCode(), 0);
+}
+
+void tst_ShellX11::toggleCommandStartsShowsAndHides()
+{
+    Desktop desktop;
+    QVERIFY(desktop.isRunning());
+    desktop.startTray();
+    QTRY_VERIFY2_WITH_TIMEOUT(desktop.trayIsUp(), qPrintable(desktop.describe()), timeoutMs);
+
+    // Nothing running: the command starts the app and, tray or not, shows the window with the keyboard in it.
+    ChildProcess& quillbox = desktop.launch({ u"--toggle"_s });
+    X11Probe::Window window;
+    QTRY_VERIFY2_WITH_TIMEOUT((window = desktop.mainWindow()).id != XCB_WINDOW_NONE, qPrintable(desktop.describe()),
+                              timeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.probe().focus(), window.id, timeoutMs);
+
+    // Running: each command is handed over, and the launch that carried it ends at once.
+    const auto command = [&](const QString& option) {
+        ChildProcess& run = desktop.launch({ option });
+        return run.waitForExit() && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    };
+    QVERIFY2(command(u"--toggle"_s), qPrintable(desktop.describe()));
+    QTRY_VERIFY2_WITH_TIMEOUT(desktop.mainWindow().id == XCB_WINDOW_NONE, qPrintable(desktop.describe()), timeoutMs);
+    QVERIFY2(command(u"--show"_s), qPrintable(desktop.describe()));
+    QTRY_VERIFY2_WITH_TIMEOUT((window = desktop.mainWindow()).id != XCB_WINDOW_NONE, qPrintable(desktop.describe()),
+                              timeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.probe().focus(), window.id, timeoutMs);
+    // --show on a shown window keeps it.
+    QVERIFY2(command(u"--show"_s), qPrintable(desktop.describe()));
+    QVERIFY2(command(u"--toggle"_s), qPrintable(desktop.describe()));
+    QTRY_VERIFY2_WITH_TIMEOUT(desktop.mainWindow().id == XCB_WINDOW_NONE, qPrintable(desktop.describe()), timeoutMs);
+    QVERIFY(quillbox.isRunning());
 }
 
 QTEST_GUILESS_MAIN(tst_ShellX11)
