@@ -21,6 +21,7 @@ class QWidget;
 class SystemClipboardService;
 class TerminationSignals;
 class TrayController;
+class TrayFallbackWindow;
 struct AppServices;
 
 // The application: owns the one PromptStore of the run, the window showing the root view, and the tray icon that
@@ -39,7 +40,7 @@ public:
     ~QuillboxApp() override;
 
     // Takes over SIGTERM and SIGINT, builds the window (which creates the store and reads the library), and shows
-    // the tray icon; without a tray it shows the window instead.
+    // the tray icon; without a tray it shows the window instead, once the tray is known (TrayFallbackWindow).
     void start();
 
     // Created on first use, then the same instance until the process ends. Recovery files of an earlier run that
@@ -87,5 +88,6 @@ private:
     std::unique_ptr<MenuBarWindowController> m_windowController;
     std::unique_ptr<PopupWindow> m_window;
     TrayController* m_tray = nullptr;
+    TrayFallbackWindow* m_trayFallback = nullptr;
     TerminationSignals* m_terminationSignals = nullptr;
 };

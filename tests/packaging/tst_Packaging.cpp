@@ -228,6 +228,7 @@ void TestPackaging::installsTheAppAndItsDesktopFiles()
         u"share/doc/quillbox/OFL-Comfortaa.txt"_s,
         u"share/doc/quillbox/copyright"_s,
         u"share/icons/hicolor/scalable/apps/io.github.quillbox.svg"_s,
+        u"share/icons/hicolor/symbolic/apps/io.github.quillbox-symbolic.svg"_s,
         u"share/metainfo/io.github.quillbox.metainfo.xml"_s,
     };
     QCOMPARE(files, expected);
