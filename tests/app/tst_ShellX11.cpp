@@ -323,7 +323,7 @@ void tst_ShellX11::iconStandsOutOnABlackOrWhitePanel()
     QFETCH(QColor, panel);
     Desktop desktop;
     QVERIFY(desktop.isRunning());
-    const QString tint = u"0x%1"_s.arg(panel.rgb() & 0xffffff, 6, 16, u'0');
+    const QString tint = u"0x%1"_s.arg(uint(panel.rgb() & 0xffffff), 6, 16, QChar(u'0'));
     desktop.startTray({ u"--transparent"_s, u"true"_s, u"--alpha"_s, u"0"_s, u"--tint"_s, tint });
     QTRY_VERIFY2_WITH_TIMEOUT(desktop.trayIsUp(), qPrintable(desktop.describe()), timeoutMs);
     desktop.launch();
