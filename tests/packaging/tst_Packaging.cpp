@@ -379,7 +379,13 @@ void TestPackaging::symbolicIconIsOneGreyThatReadsOnAnyPanel()
 {
     QFETCH(int, size);
     QFETCH(QColor, panel);
-    QSvgRenderer renderer(installed(u"share/icons/hicolor/symbolic/apps/io.github.quillbox-symbolic.svg"_s));
+    const QString path = installed(u"share/icons/hicolor/symbolic/apps/io.github.quillbox-symbolic.svg"_s);
+    // gdk-pixbuf, which swaybar loads icons with, tells an SVG by its first bytes where no MIME database names the
+    // file's type; swaybar then draws a placeholder, not the item's picture (seen with sway 1.7).
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(4) == "<svg");
+    QSvgRenderer renderer(path);
     QVERIFY(renderer.isValid());
     QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
