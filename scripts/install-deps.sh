@@ -29,6 +29,9 @@ packages=(
     fonts-dejavu-core fonts-comfortaa fontconfig
     # a real desktop for the shell and end-to-end tests
     xvfb xauth trayer xdotool xclip x11-utils x11-apps imagemagick dbus dbus-x11
+    # the shell tests' services that own a name on the session bus and never answer (a StatusNotifier watcher, the
+    # desktop portal): a few lines of Python on dbus-python, with no main loop to read the bus
+    python3-dbus
     # the shell's X11 tests look at the X server's windows over xcb
     libxcb1-dev
     # the window benchmark watches the real window from a second X client: DAMAGE, XTEST, key symbols

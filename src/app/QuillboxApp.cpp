@@ -8,6 +8,7 @@
 #include "PopupWindow.h"
 #include "TerminationSignals.h"
 #include "TrayController.h"
+#include "TrayFallbackWindow.h"
 #include "design/AlertAppearance.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
@@ -88,10 +89,12 @@ void QuillboxApp::start()
         // The window keeps its presentation while it is open; the next showWindow() picks the one that fits.
         connect(m_tray, &TrayController::availabilityChanged, this,
                 [](bool available) { trace(available ? "tray available" : "tray unavailable"); });
+        // The tray is known only once the bus has answered; until then nothing is shown, and without a tray the
+        // window is.
+        m_trayFallback = new TrayFallbackWindow(
+            *m_tray, window(), [this] { showWindow(); }, this);
         m_tray->start();
     }
-    if (!m_tray->isAvailable())
-        showWindow();
     startGlobalShortcut();
 }
 
@@ -153,6 +156,9 @@ PopupWindow& QuillboxApp::window()
 
 void QuillboxApp::showWindow()
 {
+    // Asked for, the window is the user's: a tray that comes up later does not take it away.
+    if (m_trayFallback)
+        m_trayFallback->release();
     PopupWindow& popup = window();
     if (m_tray && m_tray->isAvailable())
         popup.popUp(PopupPlacement::popupGeometry(m_tray->iconGeometry(), popup.size()));

@@ -22,6 +22,7 @@ class QWidget;
 class SystemClipboardService;
 class TerminationSignals;
 class TrayController;
+class TrayFallbackWindow;
 struct AppServices;
 
 // The application: owns the one PromptStore of the run, the window showing the root view, and the tray icon that
@@ -40,7 +41,7 @@ public:
     ~QuillboxApp() override;
 
     // Takes over SIGTERM and SIGINT, builds the window (which creates the store and reads the library), and shows
-    // the tray icon; without a tray it shows the window instead.
+    // the tray icon; without a tray it shows the window instead, once the tray is known (TrayFallbackWindow).
     void start();
 
     // Created on first use, then the same instance until the process ends. Recovery files of an earlier run that
@@ -96,5 +97,6 @@ private:
     std::unique_ptr<DesktopGlobalShortcutService> m_globalShortcut;
     std::unique_ptr<PopupWindow> m_window;
     TrayController* m_tray = nullptr;
+    TrayFallbackWindow* m_trayFallback = nullptr;
     TerminationSignals* m_terminationSignals = nullptr;
 };
