@@ -165,6 +165,14 @@ void QuillboxApp::toggleWindow()
         showWindow();
 }
 
+bool QuillboxApp::copyToClipboard(const QString& text)
+{
+    const AppServices available = services();
+    const bool copied = available.clipboard && available.clipboard->copy(text);
+    trace(copied ? "copy request served" : "copy request refused by the clipboard");
+    return copied;
+}
+
 void QuillboxApp::quit()
 {
     if (saveBeforeEnding(true))

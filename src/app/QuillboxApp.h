@@ -53,6 +53,9 @@ public:
     void showWindow();
     // The tray icon's click: hides a visible window, shows a hidden one.
     void toggleWindow();
+    // Puts `text` on the clipboard through the app's clipboard service, as a copy in the window does (the command
+    // line hands its copies to the running app this way). False when the clipboard did not take it.
+    bool copyToClipboard(const QString& text);
     // The user's Quit: writes unsaved changes, then ends the event loop. When they cannot be written, the user is
     // asked first; quitting anyway keeps them in a recovery file.
     void quit();
