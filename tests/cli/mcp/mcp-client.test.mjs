@@ -182,7 +182,7 @@ test('prompts/get: the text `quillbox render` prints, with and without arguments
             { name: 'explain-this-code', position: '1', args: {} },
             { name: 'explain-this-code', position: '1', args: { file: 'only/this.cpp' } },
             { name: 'grusse', position: '2', args: { 名前: 'Zoë {{file}} «ü» 🚀\n$(not a shell)' } },
-            { name: 'review-2', position: '41', args: {} },
+            { name: 'review-2', position: '81', args: {} },
         ];
         for (const { name, position, args } of cases) {
             const result = await client.getPrompt({ name, arguments: args });
