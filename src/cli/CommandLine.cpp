@@ -12,6 +12,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSet>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -64,7 +66,8 @@ const QList<Command>& commands()
               + valuesHelp + u'\n' + promptNameHelp + u'\n' },
         { u"add"_s, u"add --title TITLE [--body-file FILE]"_s, u"Add a prompt; its text from FILE or standard input"_s,
           u"Adds a prompt at the end of the library. Its text is read from FILE, or else from standard input\n"
-          u"(UTF-8). A running Quillbox shows it at once; changes another program made meanwhile are kept.\n\n"
+          u"(UTF-8), and prints its line as `list` shows it. A running Quillbox shows it at once; changes another\n"
+          u"program made meanwhile are kept.\n\n"
           u"  --title TITLE     the prompt's title (one line)\n"
           u"  --body-file FILE  read the text from FILE\n"_s },
         { u"path"_s, u"path"_s, u"Print the library file's path"_s, u"Prints the path of the library file.\n"_s },
@@ -276,7 +279,14 @@ int run(const QStringList& arguments)
     const Command* command = findCommand(first);
     if (!command)
         return usage({}, u"there is no command \"%1\""_s.arg(first));
-    return runCommand(*command, rest);
+    const int status = runCommand(*command, rest);
+    // A result that never reached its reader (a full disk, a closed pipe read by nobody) is no success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        Console::writeErrorLine(u"quillbox %1: standard output could not be written: %2"_s.arg(
+            first, QString::fromLocal8Bit(std::strerror(errno))));
+        return status == ExitStatus::success ? ExitStatus::notDone : status;
+    }
+    return status;
 }
 
 } // namespace CommandLine
