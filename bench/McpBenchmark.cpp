@@ -88,6 +88,19 @@ private:
     qsizetype m_libraryBytes = 0;
 };
 
+// CPU time the process has used so far (user and system, all threads), from /proc/<pid>/stat.
+double cpuMilliseconds(pid_t pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name (which may hold spaces): state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 double statusMegabytes(pid_t pid, const char* field)
 {
     QFile status(u"/proc/%1/status"_s.arg(pid));
@@ -200,14 +213,24 @@ public:
         m_input = -1;
     }
 
-    // Waits for the end; the peak resident memory in MB.
-    double finish()
+    struct Usage
+    {
+        double peakMegabytes = 0;
+        double cpuMilliseconds = 0; // user and system, all threads
+    };
+
+    // Waits for the end.
+    Usage finish()
     {
         int status = 0;
         rusage usage {};
         while (::wait4(m_pid, &status, 0, &usage) < 0 && errno == EINTR) { }
         m_pid = -1;
-        return static_cast<double>(usage.ru_maxrss) / 1024.0;
+        const auto milliseconds = [](const timeval& time) {
+            return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+        };
+        return { static_cast<double>(usage.ru_maxrss) / 1024.0,
+                 milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime) };
     }
 
 private:
@@ -312,6 +335,7 @@ void coldSession(benchmark::State& state, Home& home)
 {
     double rss = 0;
     double peak = 0;
+    double cpu = 0;
     int pages = 0;
     QByteArray name;
     {
@@ -337,10 +361,12 @@ void coldSession(benchmark::State& state, Home& home)
         }
         state.SetIterationTime(std::chrono::duration<double>(answered - started).count());
         rss = std::max(rss, statusMegabytes(server.pid(), "VmRSS:"));
+        cpu += cpuMilliseconds(server.pid());
         server.closeInput();
-        peak = std::max(peak, server.finish());
+        peak = std::max(peak, server.finish().peakMegabytes);
         pages = listing.pages;
     }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["pages"] = pages;
     state.counters["rss_MB"] = rss;
     state.counters["peak_MB"] = peak;
@@ -356,6 +382,7 @@ void warmSession(benchmark::State& state, Home& home)
     }
     const QByteArray name = firstName(server, id);
     qsizetype bytes = 0;
+    const double cpuBefore = cpuMilliseconds(server.pid());
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         const Listing listing = listAndGet(server, id, name);
@@ -366,6 +393,7 @@ void warmSession(benchmark::State& state, Home& home)
         }
         bytes = listing.bytes;
     }
+    state.counters["cpu_ms"] = (cpuMilliseconds(server.pid()) - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["rss_MB"] = statusMegabytes(server.pid(), "VmRSS:");
     state.counters["output_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
@@ -373,6 +401,7 @@ void warmSession(benchmark::State& state, Home& home)
 void listJson(benchmark::State& state, Home& home)
 {
     double peak = 0;
+    double cpu = 0;
     qsizetype bytes = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
@@ -380,13 +409,16 @@ void listJson(benchmark::State& state, Home& home)
         command.closeInput();
         bytes = command.readToEnd();
         const auto ended = std::chrono::steady_clock::now();
-        peak = std::max(peak, command.finish());
+        const Process::Usage usage = command.finish();
+        peak = std::max(peak, usage.peakMegabytes);
+        cpu += usage.cpuMilliseconds;
         if (bytes == 0) {
             state.SkipWithError("no output");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(ended - started).count());
     }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = peak;
     state.counters["output_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }

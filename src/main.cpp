@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 

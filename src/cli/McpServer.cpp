@@ -117,6 +117,7 @@ void McpServer::setLibrary(QList<PromptSnippet> prompts)
         return;
     m_prompts = std::move(prompts);
     m_names = PromptNames::names(m_prompts);
+    m_listEntries = QList<QByteArray>(m_prompts.size());
     m_indexByName.clear();
     m_indexByName.reserve(m_names.size());
     for (qsizetype i = 0; i < m_names.size(); ++i)
@@ -132,6 +133,7 @@ void McpServer::setLibraryError(QString errorText)
     m_libraryError = std::move(errorText);
     m_prompts.clear();
     m_names.clear();
+    m_listEntries.clear();
     m_indexByName.clear();
     if (hadLibrary && m_initialized)
         m_send(QByteArrayLiteral(R"({"jsonrpc":"2.0","method":"notifications/prompts/list_changed"})"));
@@ -368,30 +370,40 @@ void McpServer::answerList(const QByteArray& id, const std::optional<QString>& c
 
     JsonWriter result;
     result.beginObject().key("prompts").beginArray();
-    for (qsizetype i = start; i < end; ++i) {
-        const PromptSnippet& prompt = m_prompts.at(i);
-        result.beginObject();
-        result.key("name").string(m_names.at(i));
-        result.key("title").string(prompt.title);
-        if (const QString description = firstLine(prompt.body); !description.isEmpty())
-            result.key("description").string(description);
-        result.key("arguments").beginArray();
-        for (const QString& variable : PromptTemplate::variables(prompt.body)) {
-            result.beginObject();
-            result.key("name").string(variable);
-            result.key("description")
-                .string(u"Replaces {{%1}} in the prompt; left as written when not given"_s.arg(variable));
-            result.key("required").boolean(false);
-            result.endObject();
-        }
-        result.endArray();
-        result.endObject();
-    }
+    for (qsizetype i = start; i < end; ++i)
+        result.raw(listEntry(i));
     result.endArray();
     if (end < m_prompts.size())
         result.key("nextCursor").string(QString::number(end));
     result.endObject();
     sendResult(id, result.bytes());
+}
+
+const QByteArray& McpServer::listEntry(qsizetype index)
+{
+    QByteArray& entry = m_listEntries[index];
+    if (!entry.isEmpty())
+        return entry;
+    const PromptSnippet& prompt = m_prompts.at(index);
+    JsonWriter writer;
+    writer.beginObject();
+    writer.key("name").string(m_names.at(index));
+    writer.key("title").string(prompt.title);
+    if (const QString description = firstLine(prompt.body); !description.isEmpty())
+        writer.key("description").string(description);
+    writer.key("arguments").beginArray();
+    for (const QString& variable : PromptTemplate::variables(prompt.body)) {
+        writer.beginObject();
+        writer.key("name").string(variable);
+        writer.key("description")
+            .string(u"Replaces {{%1}} in the prompt; left as written when not given"_s.arg(variable));
+        writer.key("required").boolean(false);
+        writer.endObject();
+    }
+    writer.endArray();
+    writer.endObject();
+    entry = writer.take();
+    return entry;
 }
 
 qsizetype McpServer::indexOf(const QString& name) const

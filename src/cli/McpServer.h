@@ -72,6 +72,9 @@ private:
                         const QString& typed);
     void sendResult(const QByteArray& id, const QByteArray& resultJson);
     void sendError(const QByteArray& id, int code, const QString& message);
+    // The prompt's entry in prompts/list, made on its first listing and kept until the library changes: a client lists
+    // again and again (after every change, on every new session of the agent), and the names are the same each time.
+    const QByteArray& listEntry(qsizetype index);
     // The prompt called `name`, or -1.
     qsizetype indexOf(const QString& name) const;
     bool libraryAvailable(const QByteArray& id);
@@ -87,6 +90,7 @@ private:
     QString m_libraryError;
     QList<PromptSnippet> m_prompts;
     QStringList m_names;
+    QList<QByteArray> m_listEntries;
     QHash<QString, qsizetype> m_indexByName;
     // Completion: the values given per prompt name and argument name, newest first.
     QHash<QString, QStringList> m_usedValues;
