@@ -108,13 +108,13 @@ McpServer::McpServer(QString serverVersion, std::function<void(const QByteArray&
 
 McpServer::~McpServer() = default;
 
-void McpServer::setLibrary(QList<PromptSnippet> prompts)
+bool McpServer::setLibrary(QList<PromptSnippet> prompts)
 {
     const bool changed = !m_hasLibrary || prompts != m_prompts;
     m_hasLibrary = true;
     m_libraryError.clear();
     if (!changed)
-        return;
+        return false;
     m_prompts = std::move(prompts);
     m_names = PromptNames::names(m_prompts);
     m_listEntries = QList<QByteArray>(m_prompts.size());
@@ -124,6 +124,7 @@ void McpServer::setLibrary(QList<PromptSnippet> prompts)
         m_indexByName.insert(m_names.at(i), i);
     if (m_initialized)
         m_send(QByteArrayLiteral(R"({"jsonrpc":"2.0","method":"notifications/prompts/list_changed"})"));
+    return true;
 }
 
 void McpServer::setLibraryError(QString errorText)

@@ -50,8 +50,8 @@ public:
     McpServer(QString serverVersion, std::function<void(const QByteArray& message)> send);
     ~McpServer();
 
-    // The prompts offered from now on. A change is announced to an initialized client.
-    void setLibrary(QList<PromptSnippet> prompts);
+    // The prompts offered from now on. A change is announced to an initialized client; returns whether there was one.
+    bool setLibrary(QList<PromptSnippet> prompts);
     // No library could be read: requests for prompts get `errorText` as an internal error until setLibrary().
     void setLibraryError(QString errorText);
     bool hasLibrary() const { return m_hasLibrary; }

@@ -56,8 +56,10 @@ void McpStdioServer::reloadLibrary()
     Expected<QList<PromptSnippet>> read = LibraryReading::read(m_repository);
     if (read) {
         const qsizetype count = read.value().size();
-        m_server.setLibrary(std::move(read).value());
-        Console::writeErrorLine(u"quillbox mcp: %1 prompts from %2"_s.arg(count).arg(file));
+        // Said only when what is offered changed: an event that changed nothing (a touch, another file in the folder)
+        // is no news.
+        if (m_server.setLibrary(std::move(read).value()))
+            Console::writeErrorLine(u"quillbox mcp: %1 prompts from %2"_s.arg(count).arg(file));
         return;
     }
     if (m_server.hasLibrary()) {
