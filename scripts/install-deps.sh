@@ -43,7 +43,15 @@ packages=(
     dpkg-dev file
     # gio launch: the autostart test starts the login entry the way GLib-based sessions do
     libglib2.0-bin
+    # the MCP server's test runs the official MCP TypeScript SDK's client (installed from npm by the test, with npm ci)
+    nodejs
 )
+
+# Debian ships npm as a package of its own; a nodejs that brings its own npm (NodeSource's) conflicts with it, so it is
+# added only when no npm is there.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(npm)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

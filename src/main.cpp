@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Quillbox developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/InstanceRequest.h"
+#include "app/ClipboardKeeper.h"
 #include "app/QuillboxApp.h"
 #include "app/SingleInstance.h"
+#include "cli/ClipboardKeeperLauncher.h"
+#include "cli/CommandLine.h"
 #include "storage/PromptRepository.h"
 
 #include <QApplication>
@@ -12,12 +14,51 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+void nameApplication()
+{
+    QCoreApplication::setOrganizationName(u"Quillbox"_s);
+    QCoreApplication::setApplicationName(u"Quillbox"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLBOX_VERSION));
+}
+
+// Qt switches a locale that is not UTF-8 (LANG unset is "C") to UTF-8 by itself, and says so on standard error. A
+// command's input and output are UTF-8 whatever the locale, so before every command's output that notice is noise.
+QtMessageHandler defaultMessageHandler = nullptr;
+
+void withoutLocaleNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(u"Detected locale"))
+        return;
+    defaultMessageHandler(type, context, message);
+}
+
+// A command: no window and no display, only QtCore.
+int runCommand(int argc, char* argv[])
+{
+    defaultMessageHandler = qInstallMessageHandler(withoutLocaleNotice);
+    QCoreApplication application(argc, argv);
+    qInstallMessageHandler(defaultMessageHandler);
+    nameApplication();
+    return CommandLine::run(QCoreApplication::arguments());
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    switch (CommandLine::launchMode(argc, argv)) {
+    case CommandLine::LaunchMode::command:
+        return runCommand(argc, argv);
+    case CommandLine::LaunchMode::clipboardKeeper:
+        return ClipboardKeeper::run(argc, argv, ClipboardKeeperLauncher::readyLine);
+    case CommandLine::LaunchMode::app:
+        break;
+    }
+
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(u"Quillbox"_s);
-    QApplication::setApplicationName(u"Quillbox"_s);
-    QApplication::setApplicationVersion(QStringLiteral(QUILLBOX_VERSION));
+    nameApplication();
     QGuiApplication::setDesktopFileName(u"io.github.quillbox"_s);
 
     // The commands a desktop's own keyboard settings can bind, on any desktop.
@@ -35,8 +76,7 @@ int main(int argc, char* argv[])
 
     // Before the library is read: two processes must never write the same one.
     SingleInstance instance(PromptRepository::defaultDirectoryPath());
-    const InstanceRequest request(QString::fromLatin1(toggling ? InstanceRequest::toggle : InstanceRequest::show));
-    switch (instance.start(request)) {
+    switch (instance.start(toggling ? InstanceProtocol::toggleWord : InstanceProtocol::showWord)) {
     case SingleInstance::Role::handedOver:
         return 0;
     case SingleInstance::Role::failed:
@@ -49,6 +89,7 @@ int main(int argc, char* argv[])
     QuillboxApp app;
     QObject::connect(&instance, &SingleInstance::showRequested, &app, &QuillboxApp::showWindowForKeyboard);
     QObject::connect(&instance, &SingleInstance::toggleRequested, &app, &QuillboxApp::toggleWindowForKeyboard);
+    instance.setCopyHandler([&app](const QString& text) { return app.copyToClipboard(text); });
     app.start();
     // Nothing was running: the command starts the app, and with it the window it asked for.
     if (showing)

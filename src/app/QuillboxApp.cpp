@@ -215,6 +215,14 @@ void QuillboxApp::toggleWindowForKeyboard()
         showWindowForKeyboard();
 }
 
+bool QuillboxApp::copyToClipboard(const QString& text)
+{
+    const AppServices available = services();
+    const bool copied = available.clipboard && available.clipboard->copy(text);
+    trace(copied ? "copy request served" : "copy request refused by the clipboard");
+    return copied;
+}
+
 // --- Ending ---
 
 void QuillboxApp::quit()
