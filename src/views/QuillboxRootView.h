@@ -56,7 +56,8 @@ public:
 
     ToastView* toast() const { return m_toast; }
     bool isToastTimerActive() const { return m_toastTask.isActive(); }
-    // The open error alert, or null.
+    // The store's error, shown in the window over every screen while there is one (and the window is shown); null
+    // otherwise.
     StoreErrorAlert* errorAlert() const { return m_errorAlert; }
 
 protected:
@@ -80,6 +81,9 @@ private:
     bool isWindowBeingDestroyed() const;
     void syncErrorAlert();
     void errorAlertDismissed();
+    void closeErrorAlert(StoreErrorAlert* alert);
+    // Moves the keyboard focus to the current screen unless it is there already, or in an open alert.
+    void giveKeyboardToScreen();
 
     PromptStore* m_store;
     AppServices m_services;

@@ -4,7 +4,7 @@
 #include "LibraryTestSupport.h"
 #include "RootTestFakes.h"
 #include "SettingsTestFakes.h"
-#include "design/DeleteDialogButton.h"
+#include "design/AlertButton.h"
 #include "design/FormButton.h"
 #include "design/LanternIconButton.h"
 #include "design/LanternTheme.h"
@@ -315,7 +315,8 @@ void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow_data()
     QTest::addColumn<QString>("dismissal");
     QTest::newRow("OK pressed") << u"ok"_s;
     QTest::newRow("Escape pressed") << u"escape"_s;
-    QTest::newRow("alert closed") << u"close"_s;
+    QTest::newRow("click on the scrim") << u"scrim"_s;
+    QTest::newRow("Return") << u"return"_s;
 }
 
 void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow()
@@ -331,10 +332,11 @@ void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow()
     QCOMPARE(w.store->lastError(), clipboardError);
     QTRY_VERIFY(w.root->errorAlert() && w.root->errorAlert()->isVisible());
     StoreErrorAlert* alert = w.root->errorAlert();
-    QCOMPARE(alert->windowTitle(), u"Unable to Save Prompt"_s);
-    QCOMPARE(alert->text(), u"Unable to Save Prompt"_s);
+    QCOMPARE(alert->title(), u"Unable to Save Prompt"_s);
     QCOMPARE(alert->message(), clipboardError);
-    QCOMPARE(alert->windowModality(), Qt::WindowModal);
+    // Over the whole window, with the keyboard.
+    QCOMPARE(alert->geometry(), w.root->rect());
+    QVERIFY(alert->hasFocus());
     QCOMPARE(alert->buttons().size(), 1);
     QCOMPARE(alert->okButton()->text(), u"OK"_s);
     drainQueuedCalls();
@@ -345,8 +347,10 @@ void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow()
         QTest::mouseClick(alert->okButton(), Qt::LeftButton);
     else if (dismissal == u"escape"_s)
         QTest::keyClick(alert, Qt::Key_Escape);
+    else if (dismissal == u"return"_s)
+        QTest::keyClick(alert, Qt::Key_Return);
     else
-        alert->close();
+        QTest::mouseClick(alert, Qt::LeftButton, {}, QPoint(8, 8));
 
     QTRY_COMPARE(w.store->lastError(), std::nullopt);
     QVERIFY(!w.root->errorAlert());

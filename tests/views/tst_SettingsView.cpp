@@ -6,6 +6,7 @@
 #include "design/FormLabel.h"
 #include "design/LanternTheme.h"
 #include "design/LineLimitedLabel.h"
+#include "design/MessageAlert.h"
 #include "design/SegmentedPicker.h"
 #include "model/PromptDocumentCodec.h"
 #include "services/AppAppearanceController.h"
@@ -23,12 +24,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -102,13 +103,13 @@ struct SettingsScreen
     }
     LanternColorScheme windowScheme() const { return LanternTheme::colorSchemeOf(view->window()->palette()); }
 
-    // Clicks a button of an open message box by its text.
-    static bool answer(QMessageBox* box, const QString& buttonText)
+    // Clicks a button of an open alert by its text.
+    static bool answer(MessageAlert* alert, const QString& buttonText)
     {
-        if (!box || !box->isVisible())
+        if (!alert || !alert->isVisible())
             return false;
-        const QList<QAbstractButton*> buttons = box->buttons();
-        for (QAbstractButton* candidate : buttons) {
+        const QList<AlertButton*> buttons = alert->buttons();
+        for (AlertButton* candidate : buttons) {
             if (candidate->text() == buttonText) {
                 QTest::mouseClick(candidate, Qt::LeftButton);
                 return true;
@@ -423,19 +424,17 @@ void SettingsViewTest::failingRemovalShowsThePlatformText()
     // Still registered, so the switch springs back on.
     QVERIFY(screen.launchSwitch()->isChecked());
     QTRY_VERIFY(screen.view->isShowingErrorAlert());
-    QMessageBox* alert = screen.view->errorAlert();
-    QCOMPARE(alert->text(), u"Unable to Complete the Operation"_s);
+    MessageAlert* alert = screen.view->errorAlert();
+    QCOMPARE(alert->title(), u"Unable to Complete the Operation"_s);
     const QString platformText = u"Cannot remove <autostart> entry: Operation not permitted"_s;
-    QCOMPARE(alert->informativeText(), platformText);
+    QCOMPARE(alert->message(), platformText);
     // Shown as written, never read as markup.
-    QCOMPARE(alert->findChild<QLabel*>(u"qt_msgbox_informativelabel"_s)->textFormat(), Qt::PlainText);
+    QCOMPARE(alert->messageView()->toPlainText(), platformText);
     QCOMPARE(screen.view->launchAtLogin()->errorMessage(), std::optional<QString>(platformText));
 
-    if (byEscape) {
-        QApplication::setActiveWindow(alert);
-        QVERIFY(QTest::qWaitForWindowActive(alert));
-        QTest::keyClick(alert, Qt::Key_Escape);
-    } else
+    if (byEscape)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
         QVERIFY(SettingsScreen::answer(alert, u"OK"_s));
 
     QTRY_VERIFY(!screen.view->isShowingErrorAlert());
@@ -553,10 +552,9 @@ void SettingsViewTest::confirmedImportReplacesInTheFilesOrder()
     screen.click(u"importButton"_s);
     QTRY_VERIFY(screen.view->isShowingImportConfirmation());
     QCOMPARE(screen.view->pendingImportPath(), std::optional<QString>(path));
-    QMessageBox* confirmation = screen.view->importConfirmation();
-    QCOMPARE(confirmation->text(), u"Importing Replaces Current Prompts"_s);
-    QCOMPARE(confirmation->informativeText(),
-             u"Export a backup first. The imported file's prompt order will be preserved."_s);
+    MessageAlert* confirmation = screen.view->importConfirmation();
+    QCOMPARE(confirmation->title(), u"Importing Replaces Current Prompts"_s);
+    QCOMPARE(confirmation->message(), u"Export a backup first. The imported file's prompt order will be preserved."_s);
     // Nothing happens before the answer.
     QCOMPARE(screen.titles(), seedTitles);
 
@@ -590,14 +588,11 @@ void SettingsViewTest::cancelledConfirmationKeepsThePromptsAndAsksAgain()
 
     screen.click(u"importButton"_s);
     QTRY_VERIFY(screen.view->isShowingImportConfirmation());
-    QMessageBox* confirmation = screen.view->importConfirmation();
-    if (key == 0) {
+    MessageAlert* confirmation = screen.view->importConfirmation();
+    if (key == 0)
         QVERIFY(SettingsScreen::answer(confirmation, u"Cancel"_s));
-    } else {
-        QApplication::setActiveWindow(confirmation);
-        QVERIFY(QTest::qWaitForWindowActive(confirmation));
+    else
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    }
 
     QTRY_VERIFY(!screen.view->isShowingImportConfirmation());
     QVERIFY(!screen.view->pendingImportPath());
@@ -647,7 +642,7 @@ void SettingsViewTest::failedImportShowsTheReasonAndKeepsTheList()
     QVERIFY(SettingsScreen::answer(screen.view->importConfirmation(), u"Import and Replace"_s));
 
     QTRY_VERIFY(screen.view->isShowingErrorAlert());
-    QCOMPARE(screen.view->errorAlert()->informativeText(), message);
+    QCOMPARE(screen.view->errorAlert()->message(), message);
     QCOMPARE(screen.titles(), seedTitles);
     QVERIFY(!screen.store()->isDirty());
     QVERIFY(!screen.view->pendingImportPath());
@@ -710,7 +705,7 @@ void SettingsViewTest::failedExportShowsThePlatformText()
     screen.click(u"exportButton"_s);
 
     QTRY_VERIFY(screen.view->isShowingErrorAlert());
-    QCOMPARE(screen.view->errorAlert()->informativeText(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    QCOMPARE(screen.view->errorAlert()->message(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     QCOMPARE(screen.view->localError(), std::optional<QString>(QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     // The library itself was still written before the failed export.
     QVERIFY(!screen.store()->isDirty());
