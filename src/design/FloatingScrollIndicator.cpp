@@ -23,13 +23,15 @@ FloatingScrollIndicator::FloatingScrollIndicator(QScrollBar* source, QWidget* pa
     restyle();
 }
 
-FloatingScrollIndicator* FloatingScrollIndicator::install(QAbstractScrollArea* area)
+FloatingScrollIndicator* FloatingScrollIndicator::install(QAbstractScrollArea* area, QWidget* host)
 {
+    if (!host)
+        host = area;
     QScrollBar* source = area->verticalScrollBar();
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* indicator = new FloatingScrollIndicator(source, area);
+    auto* indicator = new FloatingScrollIndicator(source, host);
     connect(indicator, &QScrollBar::valueChanged, source, &QScrollBar::setValue);
-    area->installEventFilter(indicator);
+    host->installEventFilter(indicator);
     // Above the viewport, which the area may have raised when it was set up.
     indicator->raise();
     indicator->place();

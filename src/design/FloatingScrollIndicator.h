@@ -24,9 +24,10 @@ public:
     FloatingScrollIndicator(QScrollBar* source, QWidget* parent);
 
     // The whole arrangement for a scroll area that needs nothing more: its vertical bar is turned off (it keeps the
-    // range and the position), the indicator floats over the area's right margin, follows the area's size and
-    // colour scheme, and dragging its thumb scrolls the area.
-    static FloatingScrollIndicator* install(QAbstractScrollArea* area);
+    // range and the position), the indicator floats over the right margin of `host` (the area itself unless given:
+    // a frame around the area whose padding has room for it), follows the host's size and colour scheme, and dragging
+    // its thumb scrolls the area.
+    static FloatingScrollIndicator* install(QAbstractScrollArea* area, QWidget* host = nullptr);
 
     // Takes the source's range, steps and value.
     void sync();
