@@ -308,8 +308,27 @@ void QuillboxRootView::resetForNextPresentation()
 
 void QuillboxRootView::presentForKeyboard()
 {
+    // The field under an alert must not take what is typed while the alert waits for its answer.
+    if (AlertOverlay* alert = openAlert()) {
+        QWidget* focused = window()->focusWidget();
+        if (focused != alert && !alert->isAncestorOf(focused))
+            alert->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
     if (auto* library = qobject_cast<LibraryView*>(m_screen))
         library->prepareForTyping();
+}
+
+AlertOverlay* QuillboxRootView::openAlert() const
+{
+    for (const auto options : { Qt::FindDirectChildrenOnly, Qt::FindChildrenRecursively }) {
+        const QList<AlertOverlay*> alerts = findChildren<AlertOverlay*>(options);
+        for (AlertOverlay* alert : alerts) {
+            if (alert->isVisible())
+                return alert;
+        }
+    }
+    return nullptr;
 }
 
 void QuillboxRootView::appearanceModeChanged(AppearanceMode mode)

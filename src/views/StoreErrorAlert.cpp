@@ -18,7 +18,7 @@ StoreErrorAlert::StoreErrorAlert(QWidget* parent)
 
 StoreErrorAlert::~StoreErrorAlert() = default;
 
-QString StoreErrorAlert::title(PromptStore::ErrorKind kind)
+QString StoreErrorAlert::titleFor(PromptStore::ErrorKind kind)
 {
     switch (kind) {
     case PromptStore::ErrorKind::reading:
@@ -33,6 +33,6 @@ QString StoreErrorAlert::title(PromptStore::ErrorKind kind)
 
 void StoreErrorAlert::setMessage(const std::optional<QString>& error, PromptStore::ErrorKind kind)
 {
-    setTitle(title(kind));
+    setTitle(titleFor(kind));
     MessageAlert::setMessage(error.value_or(u"Unknown error"_s));
 }

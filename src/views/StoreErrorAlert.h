@@ -20,7 +20,8 @@ public:
     explicit StoreErrorAlert(QWidget* parent);
     ~StoreErrorAlert() override;
 
-    static QString title(PromptStore::ErrorKind kind = PromptStore::ErrorKind::saving);
+    // What the alert's title says for an error of `kind`.
+    static QString titleFor(PromptStore::ErrorKind kind);
 
     // The title for `kind` and the text under it; an absent error reads "Unknown error".
     void setMessage(const std::optional<QString>& error, PromptStore::ErrorKind kind = PromptStore::ErrorKind::saving);
