@@ -10,11 +10,11 @@
 #include <functional>
 #include <optional>
 
+class AlertButton;
 class AppSettings;
 class FormLabel;
 class LaunchAtLoginController;
 class LineLimitedLabel;
-class AlertButton;
 class MessageAlert;
 class PromptStore;
 class QLabel;
