@@ -3,6 +3,7 @@
 
 #include "DeleteConfirmationOverlay.h"
 
+#include "design/AccessibleRole.h"
 #include "design/DeleteDialogButton.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"
@@ -141,6 +142,7 @@ DeleteConfirmationOverlay::DeleteConfirmationOverlay(QWidget* parent)
     , m_delete(new DeleteDialogButton(u"Delete"_s, DeleteDialogButton::Style::prominent, m_card))
 {
     setObjectName(u"deleteConfirmation"_s);
+    AccessibleRole::assign(this, QAccessible::Dialog);
     setAccessibleName(u"Delete Prompt?"_s);
     setFocusPolicy(Qt::StrongFocus);
     m_card->setObjectName(u"deleteConfirmationCard"_s);
@@ -230,6 +232,7 @@ void DeleteConfirmationOverlay::present(const PromptSnippet& prompt)
     m_rawTitle = prompt.title;
     m_title->setText(quotedTitle(prompt.title, m_title->font(), cardWidth - 2 * cardMargin));
     m_title->setAccessibleName(u"\u201C"_s + prompt.title + u"\u201D"_s);
+    setAccessibleDescription(m_title->accessibleName() + u' ' + m_note->text());
     if (parentWidget())
         setGeometry(parentWidget()->rect());
     placeCard();
