@@ -23,7 +23,11 @@ PromptRowMenu::PromptRowMenu(const std::function<bool(PromptRowAction)>& isEnabl
             item->setShortcut(PromptRowActions::key(rowAction));
             item->setShortcutContext(Qt::WidgetShortcut);
         }
-        connect(item, &QAction::triggered, this, [this, rowAction] { Q_EMIT chosen(rowAction); });
+        connect(item, &QAction::triggered, this, [this, rowAction] {
+            // Chosen from the menu it has closed already; triggered otherwise (assistive technology), it closes now.
+            close();
+            Q_EMIT chosen(rowAction);
+        });
     }
 }
 
