@@ -159,8 +159,8 @@ private Q_SLOTS:
             w.root->setRoute(LanternRoute::settings());
         }
 
-        static const QList<QAccessible::Role> unannounced { QAccessible::NoRole, QAccessible::Client, QAccessible::Pane,
-                                                            QAccessible::Grouping };
+        // A plain widget's role: says nothing about what it is.
+        static const QList<QAccessible::Role> unannounced { QAccessible::NoRole, QAccessible::Client };
         int controls = 0;
         forEachShown(QAccessible::queryAccessibleInterface(w.root->screen()), [&](QAccessibleInterface* accessible) {
             const bool actionable
