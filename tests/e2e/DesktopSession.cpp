@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
@@ -62,6 +63,7 @@ DesktopSession::~DesktopSession()
     while (!m_runs.empty())
         m_runs.pop_back();
     m_tray.reset();
+    m_accessibilityRegistry.reset();
     m_accessibilityBus.reset();
     m_bus.reset();
     m_xvfb.reset();
@@ -89,26 +91,57 @@ bool DesktopSession::start(QString* error)
 bool DesktopSession::startAccessibilityBus(QString* error)
 {
     // The launcher owns org.a11y.Bus on the session bus and starts the accessibility bus itself; clients (the app's
-    // bridge, the screen reader) ask it for that bus's address. The registry daemon is started by the accessibility
-    // bus when the first client calls it. The private session bus starts nothing by itself, so the launcher is
-    // started here and waited for.
+    // bridge, the screen reader) ask it for that bus's address. The private session bus starts nothing by itself, so
+    // the launcher is started here and waited for.
     m_accessibilityBus = std::make_unique<ChildProcess>(u"/usr/libexec/at-spi-bus-launcher"_s,
                                                         QStringList { u"--launch-immediately"_s }, appEnvironment());
-    const QString connectionName = u"desktop-session-accessibility-%1"_s.arg(quintptr(this));
+    const QString sessionName = u"desktop-session-%1"_s.arg(quintptr(this));
+    const QString accessibilityName = sessionName + u"-accessibility"_s;
+    QString accessibilityAddress;
     bool registered = false;
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connectionName);
+        QDBusConnection session = QDBusConnection::connectToBus(busAddress(), sessionName);
+        const bool launched = QTest::qWaitFor(
+            [&] {
+                return session.interface()->isServiceRegistered(u"org.a11y.Bus"_s).value()
+                    || !m_accessibilityBus->isRunning();
+            },
+            waitTimeoutMs);
+        if (launched && m_accessibilityBus->isRunning()) {
+            const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
+                u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s));
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                accessibilityAddress = reply.arguments().constFirst().toString();
+        }
+    }
+    QDBusConnection::disconnectFromBus(sessionName);
+    if (accessibilityAddress.isEmpty()) {
+        *error = u"at-spi-bus-launcher did not come up: "_s + m_accessibilityBus->errorOutput();
+        m_accessibilityBus.reset();
+        return false;
+    }
+
+    // The registry, which clients call to find the applications, is started here too rather than by the
+    // accessibility bus on the first call: one the bus starts outlives the bus, and everything a test starts is
+    // stopped by its process id.
+    QProcessEnvironment registryEnvironment = appEnvironment();
+    registryEnvironment.insert(u"AT_SPI_BUS_ADDRESS"_s, accessibilityAddress);
+    m_accessibilityRegistry
+        = std::make_unique<ChildProcess>(u"/usr/libexec/at-spi2-registryd"_s, QStringList {}, registryEnvironment);
+    {
+        QDBusConnection accessibility = QDBusConnection::connectToBus(accessibilityAddress, accessibilityName);
         registered = QTest::qWaitFor(
                          [&] {
-                             return bus.interface()->isServiceRegistered(u"org.a11y.Bus"_s).value()
-                                 || !m_accessibilityBus->isRunning();
+                             return accessibility.interface()->isServiceRegistered(u"org.a11y.atspi.Registry"_s).value()
+                                 || !m_accessibilityRegistry->isRunning();
                          },
                          waitTimeoutMs)
-            && m_accessibilityBus->isRunning();
+            && m_accessibilityRegistry->isRunning();
     }
-    QDBusConnection::disconnectFromBus(connectionName);
+    QDBusConnection::disconnectFromBus(accessibilityName);
     if (!registered) {
-        *error = u"at-spi-bus-launcher did not come up: "_s + m_accessibilityBus->errorOutput();
+        *error = u"at-spi2-registryd did not come up: "_s + m_accessibilityRegistry->errorOutput();
+        m_accessibilityRegistry.reset();
         m_accessibilityBus.reset();
     }
     return registered;

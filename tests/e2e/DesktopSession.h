@@ -126,6 +126,7 @@ private:
     std::unique_ptr<XvfbServer> m_xvfb;
     std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<ChildProcess> m_accessibilityBus;
+    std::unique_ptr<ChildProcess> m_accessibilityRegistry;
     std::unique_ptr<ChildProcess> m_tray;
     std::vector<std::unique_ptr<ChildProcess>> m_runs;
 };
