@@ -7,6 +7,7 @@
 #include "LibraryEmptyState.h"
 #include "LibraryFooter.h"
 #include "LibrarySearchField.h"
+#include "PromptListAccessibility.h"
 #include "PromptListModel.h"
 #include "PromptListView.h"
 #include "design/AppMarkView.h"
@@ -68,6 +69,7 @@ LibraryView::LibraryView(PromptStore* store, AppearanceMode appearanceMode, Call
     , m_model(new PromptListModel(store, this))
 {
     setObjectName(u"libraryView"_s);
+    PromptListAccessibility::install();
     // Created top to bottom, so the focus chain runs as the screen reads: toolbar, search, list.
     QWidget* header = buildHeader();
     m_list = new PromptListView(store, this);

@@ -277,12 +277,4 @@ void install()
     Q_UNUSED(installed);
 }
 
-QAccessibleInterface* row(PromptListView* list, int row)
-{
-    if (!QAccessible::isActive())
-        return nullptr;
-    auto* accessible = dynamic_cast<PromptListAccessible*>(QAccessible::queryAccessibleInterface(list));
-    return accessible ? accessible->child(row) : nullptr;
-}
-
 } // namespace PromptListAccessibility

@@ -3,20 +3,13 @@
 
 #pragma once
 
-class PromptListView;
-class QAccessibleInterface;
-
 // What assistive technology sees of the library list. The rows are painted, not widgets, so the list describes them
 // itself: a list ("Prompts") whose items are the visible prompts, each named by its title, described by its variable
 // count and the start of its body, and offering the row's actions (Copy, Edit, Move Up, Move Down, Delete) through
 // the accessible action interface. A row is focused and selected while it is outlined.
 namespace PromptListAccessibility {
 
-// Makes Qt describe every PromptListView this way; called by the view itself.
+// Makes Qt describe every PromptListView this way from now on; called by the library screen before it builds its list.
 void install();
-
-// The accessible item of `row` of `list` (kept by the list's accessible object and valid while the row's prompt is
-// shown), or null while accessibility is off or the row does not exist.
-QAccessibleInterface* row(PromptListView* list, int row);
 
 } // namespace PromptListAccessibility

@@ -5,7 +5,6 @@
 
 #include "FloatingScrollIndicator.h"
 #include "PromptDragController.h"
-#include "PromptListAccessibility.h"
 #include "PromptListModel.h"
 #include "PromptRowMenu.h"
 #include "RowMotionAnimator.h"
@@ -45,7 +44,6 @@ PromptListView::PromptListView(PromptStore* store, QWidget* parent)
     , m_motion(new RowMotionAnimator(this))
     , m_indicator(new FloatingScrollIndicator(verticalScrollBar(), this))
 {
-    PromptListAccessibility::install();
     setObjectName(u"promptList"_s);
     setAccessibleName(tr("Prompts"));
     setItemDelegate(m_delegate);
@@ -877,6 +875,12 @@ void PromptListView::currentChanged(const QModelIndex& current, const QModelInde
     announceOutline(current, previous);
 }
 
+QAccessibleInterface* PromptListView::accessibleRow(int row) const
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(const_cast<PromptListView*>(this));
+    return list ? list->child(row) : nullptr;
+}
+
 void PromptListView::announceOutline(const QModelIndex& current, const QModelIndex& previous)
 {
     if (!QAccessible::isActive() || !m_model)
@@ -884,14 +888,14 @@ void PromptListView::announceOutline(const QModelIndex& current, const QModelInd
     // The row a screen reader speaks of is the outlined one, also while the search field keeps the keyboard: the
     // outline is where Return, Delete and the other row keys act.
     if (previous.isValid() && previous.model() == m_model) {
-        if (QAccessibleInterface* row = PromptListAccessibility::row(this, previous.row())) {
+        if (QAccessibleInterface* row = accessibleRow(previous.row())) {
             QAccessibleEvent unselected(row, QAccessible::SelectionRemove);
             QAccessible::updateAccessibility(&unselected);
         }
     }
     if (!current.isValid() || !keyboardSelection())
         return;
-    if (QAccessibleInterface* row = PromptListAccessibility::row(this, current.row())) {
+    if (QAccessibleInterface* row = accessibleRow(current.row())) {
         QAccessibleEvent focus(row, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
         QAccessibleEvent selected(row, QAccessible::SelectionAdd);

@@ -18,6 +18,7 @@ class PromptDragController;
 class PromptListModel;
 class PromptRowMenu;
 class PromptStore;
+class QAccessibleInterface;
 class QScrollBar;
 class RowMotionAnimator;
 
@@ -155,6 +156,8 @@ private:
     bool openRowMenu(int row, const QPoint& globalPosition);
     // Where the keyboard opens a row's menu: at the start of its title, halfway down.
     QPoint menuAnchor(int row) const;
+    // The row's item as assistive technology sees it (PromptListAccessibility describes the list).
+    QAccessibleInterface* accessibleRow(int row) const;
     // Tells assistive technology that the outline moved to `current`.
     void announceOutline(const QModelIndex& current, const QModelIndex& previous);
     void beginPress(QMouseEvent* event);

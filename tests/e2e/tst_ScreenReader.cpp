@@ -130,8 +130,9 @@ void tst_ScreenReader::everyScreenIsReadAndWorkedThroughAccessibility()
 
     // The library: the toolbar's buttons, the search field, and every prompt as a list item named by its title,
     // described with its variables and offering its actions. Copy through the action puts the body on the clipboard.
-    QStringList steps { u"expect|push button|Toggle appearance"_s, u"expect|push button|Settings"_s,
-                        u"expect|push button|New Prompt"_s, u"expect|text|Search"_s, u"expect|list|Prompts"_s };
+    QStringList steps { u"expect|frame|Quillbox"_s,       u"expect|push button|Toggle appearance"_s,
+                        u"expect|push button|Settings"_s, u"expect|push button|New Prompt"_s,
+                        u"expect|text|Search"_s,          u"expect|list|Prompts"_s };
     for (const QString& title : builtInTitles) {
         steps << u"expect|list item|"_s + title;
         steps << u"offers|list item|%1|Copy,Edit,Delete"_s.arg(title);
