@@ -704,8 +704,11 @@ void PromptListView::contextMenuEvent(QContextMenuEvent* event)
 void PromptListView::focusInEvent(QFocusEvent* event)
 {
     // The current row is outlined only for someone moving through the window with the keyboard, not when the
-    // focus merely lands here as the window opens.
-    m_keyboardFocusVisible = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    // focus merely lands here as the window opens. Focus handed back (the delete dialog closing) keeps the outline
+    // the row had.
+    const bool handedBack = event->reason() == Qt::OtherFocusReason && keyboardSelection().has_value();
+    m_keyboardFocusVisible
+        = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason || handedBack;
     m_outlinedFromElsewhere = false;
     // Tabbing in starts at the first row in full view rather than scrolling back to the top.
     if (!currentIndex().isValid() && m_model && m_model->rowCount() > 0) {

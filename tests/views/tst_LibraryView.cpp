@@ -678,6 +678,13 @@ private Q_SLOTS:
             QVERIFY(library.view->deleteConfirmation()->isVisible());
             QCOMPARE(library.view->pendingDeletion()->id, third);
             QCOMPARE(titlesOf(library.store().prompts()), unmoved);
+            // Cancelled, the keys go back to the outlined row.
+            if (way == u"search field"_s || way == u"list"_s) {
+                QTest::keyClick(library.view->deleteConfirmation(), Qt::Key_Escape);
+                QCOMPARE(library.list()->keyboardSelection(), std::optional<QUuid>(third));
+                QVERIFY(!library.view->pendingDeletion());
+                return;
+            }
             break;
         case PromptRowAction::moveUp:
         case PromptRowAction::moveDown: {
