@@ -193,7 +193,8 @@ private Q_SLOTS:
         QVERIFY(remove && remove->actionInterface());
         remove->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
-        QCOMPARE(titlesOf(w.store->prompts()), QStringList { u"Review the diff"_s });
+        // Pressed as a click animates: down, and released a moment later.
+        QTRY_COMPARE(titlesOf(w.store->prompts()), QStringList { u"Review the diff"_s });
         QAccessibleInterface* toast = QAccessible::queryAccessibleInterface(w.root->toast());
         QCOMPARE(toast->role(), QAccessible::Notification);
         QCOMPARE(toast->text(QAccessible::Name), u"Deleted"_s);
