@@ -35,6 +35,9 @@ packages=(
     # the shell tests' services that own a name on the session bus and never answer (a StatusNotifier watcher, the
     # desktop portal): a few lines of Python on dbus-python, with no main loop to read the bus
     python3-dbus
+    # the screen reader's end-to-end test: the accessibility bus and registry (at-spi2-core) and the AT-SPI client
+    # library for the system's Python (python3-pyatspi)
+    at-spi2-core python3-pyatspi
     # the shell's X11 tests look at the X server's windows over xcb
     libxcb1-dev
     # the window benchmark watches the real window from a second X client: DAMAGE, XTEST, key symbols
