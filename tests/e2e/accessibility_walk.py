@@ -13,10 +13,12 @@ Each step is one argument, its fields separated by '|':
     describes|ROLE|NAME|TEXT      the object's description contains TEXT
     offers|ROLE|NAME|A,B,...      the object offers these actions (among others)
     do|ROLE|NAME|ACTION           performs one of the object's actions, through the action interface
+    says|ROLE|NAME|ACTION|TEXT    the action's name in the user's language, as a screen reader reads it, is TEXT
     listen                        from now on, notes every notification that shows
     announced|NAME                a notification named NAME showed once, and has gone again (waited for)
 
-ROLE is AT-SPI's role name ("push button", "list item", "dialog"). Waits end on what they wait for, or fail after
+ROLE is AT-SPI's role name ("push button", "list item", "dialog"); ACTION is an action's own name, the same in
+every language ("Press", "Delete"). Waits end on what they wait for, or fail after
 --timeout seconds (60 by default; the machine may be slow). The first failing step ends the walk with status 1 and
 says why on stderr; the tree goes to stdout.
 """
@@ -136,6 +138,17 @@ class Walker:
                 return
         raise WalkFailed(f"{role} {name!r} offers {self.actions(node)}, not {action_name}")
 
+    def says(self, role, name, action_name, text):
+        node = self.expect(role, name)
+        action = node.queryAction()
+        for index in range(action.nActions):
+            if action.getName(index) == action_name:
+                said = action.getLocalizedName(index)
+                if said != text:
+                    raise WalkFailed(f"{role} {name!r} calls {action_name} {said!r}, not {text!r}")
+                return
+        raise WalkFailed(f"{role} {name!r} offers {self.actions(node)}, not {action_name}")
+
     def on_showing(self, event):
         try:
             if event.source.getRoleName() != "notification":
@@ -189,6 +202,8 @@ class Walker:
                 raise WalkFailed(f"{role} {name!r} offers {offered}, not {missing}")
         elif verb == "do":
             self.do(*fields)
+        elif verb == "says":
+            self.says(*fields)
         elif verb == "listen":
             self.listen()
         elif verb == "announced":
