@@ -526,7 +526,7 @@ Um sie zurückzuholen, wählen Sie in den Einstellungen „Importieren“ und da
     </message>
     <message>
         <source>Show in Files</source>
-        <translation>Im Dateimanager zeigen</translation>
+        <translation>Im Ordner zeigen</translation>
     </message>
     <message>
         <source>Import…</source>
@@ -538,7 +538,7 @@ Um sie zurückzuholen, wählen Sie in den Einstellungen „Importieren“ und da
     </message>
     <message>
         <source>Stored only on this computer</source>
-        <translation>Nur auf diesem Computer gespeichert</translation>
+        <translation>Nur lokal</translation>
     </message>
     <message>
         <source>Keyboard</source>
@@ -584,7 +584,7 @@ Um sie zurückzuholen, wählen Sie in den Einstellungen „Importieren“ und da
     </message>
     <message>
         <source>Fast prompts, right in the tray</source>
-        <translation>Schnelle Prompts, direkt im Infobereich</translation>
+        <translation>Schnelle Prompts im Infobereich</translation>
     </message>
     <message>
         <source>Native Qt, automatic {{variable}} detection, gesture-based ordering, and readable local backups.</source>
@@ -604,7 +604,7 @@ Um sie zurückzuholen, wählen Sie in den Einstellungen „Importieren“ und da
     </message>
     <message>
         <source>Import and Replace</source>
-        <translation>Importieren und ersetzen</translation>
+        <translation>Importieren</translation>
     </message>
     <message>
         <source>Unknown error</source>

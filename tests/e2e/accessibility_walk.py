@@ -13,7 +13,7 @@ Each step is one argument, its fields separated by '|':
     describes|ROLE|NAME|TEXT      the object's description contains TEXT
     offers|ROLE|NAME|A,B,...      the object offers these actions (among others)
     do|ROLE|NAME|ACTION           performs one of the object's actions, through the action interface
-    says|ROLE|NAME|ACTION|TEXT    the action's name in the user's language, as a screen reader reads it, is TEXT
+    explains|ROLE|NAME|ACTION|TEXT  the action's description, what a screen reader reads in the user's language, is TEXT
     listen                        from now on, notes every notification that shows
     announced|NAME                a notification named NAME showed once, and has gone again (waited for)
 
@@ -138,14 +138,16 @@ class Walker:
                 return
         raise WalkFailed(f"{role} {name!r} offers {self.actions(node)}, not {action_name}")
 
-    def says(self, role, name, action_name, text):
+    # Qt's bridge has no localized action names (GetLocalizedName is not answered): the description is what is
+    # read out in the user's language.
+    def explains(self, role, name, action_name, text):
         node = self.expect(role, name)
         action = node.queryAction()
         for index in range(action.nActions):
             if action.getName(index) == action_name:
-                said = action.getLocalizedName(index)
+                said = action.getDescription(index)
                 if said != text:
-                    raise WalkFailed(f"{role} {name!r} calls {action_name} {said!r}, not {text!r}")
+                    raise WalkFailed(f"{role} {name!r} describes {action_name} as {said!r}, not {text!r}")
                 return
         raise WalkFailed(f"{role} {name!r} offers {self.actions(node)}, not {action_name}")
 
@@ -202,8 +204,8 @@ class Walker:
                 raise WalkFailed(f"{role} {name!r} offers {offered}, not {missing}")
         elif verb == "do":
             self.do(*fields)
-        elif verb == "says":
-            self.says(*fields)
+        elif verb == "explains":
+            self.explains(*fields)
         elif verb == "listen":
             self.listen()
         elif verb == "announced":

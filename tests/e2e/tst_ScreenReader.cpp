@@ -208,14 +208,16 @@ void tst_ScreenReader::aGermanUserHearsGerman()
     E2E_VERIFY(window);
     E2E_VERIFY(m_session->waitForStillPicture(window->id));
 
-    // The library's controls by their German names; the row described with its variable, its actions named in German.
+    // The library's controls by their German names; the row described with its variable, its actions (named alike in
+    // every language) explained in German.
     QVERIFY2(
         walk(u"german-library"_s,
              { u"expect|push button|Erscheinungsbild wechseln"_s, u"expect|push button|Einstellungen"_s,
                u"expect|push button|Neuer Prompt"_s, u"expect|text|Suchen"_s, u"expect|list|Prompts"_s,
                u"describes|list item|%1|1 Variable"_s.arg(title), u"offers|list item|%1|Copy,Edit,Delete"_s.arg(title),
-               u"says|list item|%1|Copy|Kopieren"_s.arg(title), u"says|list item|%1|Edit|Bearbeiten"_s.arg(title),
-               u"says|list item|%1|Delete|Löschen"_s.arg(title), u"tree"_s }),
+               u"explains|list item|%1|Copy|Variablen ausfüllen und kopieren"_s.arg(title),
+               u"explains|list item|%1|Edit|Den Prompt bearbeiten"_s.arg(title),
+               u"explains|list item|%1|Delete|Vor dem Löschen des Prompts nachfragen"_s.arg(title), u"tree"_s }),
         qPrintable(m_session->describe()));
 
     QVERIFY2(walk(u"german-settings"_s,

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void settingsImportQuestionInGerman();
     void fillFormInGermanWithItsPlurals();
     void fillFormInEnglishWithItsPlurals();
+    void screensFitTheWindow_data();
+    void screensFitTheWindow();
 
 private:
     std::unique_ptr<TranslationLoader> m_translations;
@@ -145,6 +148,32 @@ struct SettingsScreen
         view->show();
     }
 };
+
+// What of `root` is cut off at its width: a widget narrower than its minimum (a button or line shorter than its
+// text), or a scrolling area whose content is wider than its viewport.
+QStringList cutOff(const QWidget* root)
+{
+    QStringList found;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(root))
+            continue;
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const QString what
+            = u"%1 %2 \"%3\""_s.arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                                    button      ? button->text()
+                                        : label ? label->text()
+                                                : QString());
+        if (widget->minimumSizeHint().width() > widget->width())
+            found.append(
+                u"%1: %2 wide, needs %3"_s.arg(what).arg(widget->width()).arg(widget->minimumSizeHint().width()));
+        if (const auto* area = qobject_cast<const QScrollArea*>(widget);
+            area && area->widget() && area->widget()->width() > area->viewport()->width())
+            found.append(
+                u"%1: content %2 wide in %3"_s.arg(what).arg(area->widget()->width()).arg(area->viewport()->width()));
+    }
+    return found;
+}
 
 std::unique_ptr<VariableFillView> newFillForm(const QString& body)
 {
@@ -351,7 +380,7 @@ void tst_ViewTranslations::settingsInGerman()
     QCOMPARE(labelText(view, u"captionLabel"_s), u"Erscheinungsbild, Verhalten und lokale Daten"_s);
     QCOMPARE(buttonText(view, u"doneButton"_s), u"Fertig"_s);
     QCOMPARE(buttonText(view, u"quitButton"_s), u"Quillbox beenden"_s);
-    QCOMPARE(buttonText(view, u"showInFilesButton"_s), u"Im Dateimanager zeigen"_s);
+    QCOMPARE(buttonText(view, u"showInFilesButton"_s), u"Im Ordner zeigen"_s);
     QCOMPARE(buttonText(view, u"importButton"_s), u"Importieren…"_s);
     QCOMPARE(buttonText(view, u"exportButton"_s), u"Exportieren…"_s);
     QCOMPARE(view->findChild<QAbstractButton*>(u"backButton"_s)->toolTip(), u"Zurück"_s);
@@ -396,7 +425,7 @@ void tst_ViewTranslations::settingsImportQuestionInGerman()
              u"erhalten."_s);
     QCOMPARE(question->cancelButton()->text(), u"Abbrechen"_s);
     QCOMPARE(question->buttons().size(), 2);
-    QCOMPARE(question->buttons().last()->text(), u"Importieren und ersetzen"_s);
+    QCOMPARE(question->buttons().last()->text(), u"Importieren"_s);
     QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!screen.view->isShowingImportConfirmation());
 
@@ -440,6 +469,66 @@ void tst_ViewTranslations::fillFormInEnglishWithItsPlurals()
     form->findChildren<QLineEdit*>(u"variableField"_s).at(0)->setText(u"main.cpp"_s);
     QCOMPARE(labelText(form.get(), u"remainingLabel"_s), u"1 remaining"_s);
     QCOMPARE(form->findChildren<QLineEdit*>(u"variableField"_s).at(1)->placeholderText(), u"Enter audience"_s);
+}
+
+#define VERIFY_FITS(widget) QVERIFY2(cutOff(widget).isEmpty(), qPrintable(cutOff(widget).join(u'\n')))
+
+void tst_ViewTranslations::screensFitTheWindow_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+// German runs longer than English: every screen and alert still fits the window's width, every button its text.
+void tst_ViewTranslations::screensFitTheWindow()
+{
+    QFETCH(QLocale, locale);
+    m_translations->install(locale);
+    const QString variables = u"{{datei}} {{publikum}}"_s;
+
+    SettingsScreen settings;
+    QApplication::processEvents();
+    VERIFY_FITS(settings.view.get());
+    settings.dialogs.importAnswer = settings.dir.filePath(u"sicherung.json"_s);
+    QTest::mouseClick(settings.view->findChild<QAbstractButton*>(u"importButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(settings.view->isShowingImportConfirmation());
+    VERIFY_FITS(settings.view->importConfirmation());
+    QTest::mouseClick(settings.view->importConfirmation()->buttons().last(), Qt::LeftButton);
+    QTRY_VERIFY(settings.view->isShowingErrorAlert());
+    VERIFY_FITS(settings.view->errorAlert());
+
+    LibraryScreen library({ PromptSnippet::make(u"Titel"_s, variables) });
+    QApplication::processEvents();
+    VERIFY_FITS(library.view.get());
+    library.view->deleteConfirmation()->present(library.files.store->prompts().constFirst());
+    QApplication::processEvents();
+    VERIFY_FITS(library.view->deleteConfirmation());
+    StoreErrorAlert storeError(library.view.get());
+    storeError.setMessage(std::nullopt, PromptStore::ErrorKind::recovered);
+    storeError.present();
+    QApplication::processEvents();
+    VERIFY_FITS(&storeError);
+    // The shell's question before quitting with unsaved prompts, with its texts.
+    MessageAlert quitQuestion(MessageAlert::Tone::destructive, library.view.get());
+    quitQuestion.setTitle(QCoreApplication::translate("QuillboxApp", "Unable to Save Prompt"));
+    quitQuestion.addButton(QCoreApplication::translate("QuillboxApp", "Cancel"), AlertButton::Style::bordered);
+    quitQuestion.addButton(QCoreApplication::translate("QuillboxApp", "Quit Anyway"), AlertButton::Style::destructive);
+    quitQuestion.present();
+    QApplication::processEvents();
+    VERIFY_FITS(&quitQuestion);
+
+    const std::unique_ptr<VariableFillView> form = newFillForm(variables);
+    form->resize(460, 640);
+    form->show();
+    QApplication::processEvents();
+    VERIFY_FITS(form.get());
+
+    const std::unique_ptr<PromptEditorView> editor = newEditor(PromptSnippet::make(u"Titel"_s, variables));
+    editor->resize(460, 640);
+    editor->show();
+    QApplication::processEvents();
+    VERIFY_FITS(editor.get());
 }
 
 QTEST_MAIN(tst_ViewTranslations)
