@@ -19,6 +19,7 @@ class PopupWindow;
 class PromptStore;
 class QtFileDialogs;
 class QWidget;
+class SwayWindowPlacement;
 class SystemClipboardService;
 class TerminationSignals;
 class TrayController;
@@ -101,5 +102,6 @@ private:
     std::unique_ptr<PopupWindow> m_window;
     TrayController* m_tray = nullptr;
     TrayFallbackWindow* m_trayFallback = nullptr;
+    SwayWindowPlacement* m_swayPlacement = nullptr;
     TerminationSignals* m_terminationSignals = nullptr;
 };
