@@ -12,6 +12,9 @@
 // Typing: the search field is clicked, then "review diff" is typed and deleted again key by key; each keystroke is
 // timed from the key sent to the last drawing it caused (drawing smaller than a text cursor, the cursor blinking, is
 // not counted), with its median, 90th percentile and maximum, and the share of keys slower than one 60 Hz frame.
+// Shortcut: with the app running and its window hidden, Ctrl+Alt+Space (the global shortcut, grabbed on the root
+// window) is pressed; timed from the key to the window mapped and drawn, beside a bare Qt window shown by the same
+// grab; and from running `quillbox --toggle` (a second process handing the request over) to the window drawn.
 
 #include "GeneratedLibrary.h"
 #include "XWindowObserver.h"
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -91,6 +95,8 @@ XvfbServer& server()
 struct Run
 {
     SandboxHome home;
+    // Its library folder included: a second launch with it finds the running one.
+    QProcessEnvironment environment;
     std::unique_ptr<ChildProcess> process;
 };
 
@@ -98,11 +104,11 @@ struct Run
 std::unique_ptr<Run> start(const QString& program, const QStringList& arguments, int count)
 {
     auto run = std::make_unique<Run>();
-    QProcessEnvironment environment = run->home.environment(server());
+    run->environment = run->home.environment(server());
     const QString dataHome = libraries().dataHome(count);
     if (!dataHome.isEmpty())
-        environment.insert(u"XDG_DATA_HOME"_s, dataHome);
-    run->process = std::make_unique<ChildProcess>(program, arguments, environment);
+        run->environment.insert(u"XDG_DATA_HOME"_s, dataHome);
+    run->process = std::make_unique<ChildProcess>(program, arguments, run->environment);
     return run;
 }
 
@@ -181,6 +187,74 @@ void keystrokeToDrawing(benchmark::State& state, const QString& program, const Q
         / double(std::max<size_t>(1, latencies.size()));
 }
 
+constexpr unsigned controlKey = 0xffe3; // Control_L
+constexpr unsigned altKey = 0xffe9; // Alt_L
+constexpr unsigned spaceKey = 0x20;
+constexpr auto toggleTimeout = std::chrono::seconds(10);
+
+// How the window is asked for: the global shortcut, or the command a desktop's own shortcut would run.
+enum class Request
+{
+    shortcut,
+    command,
+};
+
+void requestToWindow(benchmark::State& state, const QString& program, const QStringList& arguments, int count,
+                     Request request)
+{
+    XWindowObserver observer(server().display().toStdString());
+    const std::unique_ptr<Run> run = start(program, arguments, count);
+    const auto shown = observer.waitForWindow(windowWidth, windowHeight, appearTimeout);
+    if (!shown) {
+        state.SkipWithError("the window did not appear");
+        return;
+    }
+    observer.settle(shown->window, std::chrono::milliseconds(500));
+    const auto hide = [&] {
+        observer.pressKey(spaceKey, { controlKey, altKey });
+        const bool hidden = observer.waitForUnmapped(shown->window, toggleTimeout);
+        // A request right after a hide counts as the click that hid it (PopupWindow::wasJustDismissed); a person
+        // does not ask again within that time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return hidden;
+    };
+    if (!hide()) {
+        state.SkipWithError("the shortcut did not hide the window");
+        return;
+    }
+
+    std::vector<double> drawn;
+    std::vector<double> mapped;
+    for (auto _ : state) {
+        Clock::time_point asked;
+        std::unique_ptr<ChildProcess> command;
+        if (request == Request::shortcut) {
+            asked = observer.pressKey(spaceKey, { controlKey, altKey });
+        } else {
+            asked = Clock::now();
+            command = std::make_unique<ChildProcess>(program, QStringList { u"--toggle"_s }, run->environment);
+        }
+        const auto appearance = observer.waitForWindow(windowWidth, windowHeight, toggleTimeout);
+        if (!appearance) {
+            state.SkipWithError("the window did not come back");
+            return;
+        }
+        drawn.push_back(milliseconds(appearance->firstDrawn - asked));
+        mapped.push_back(milliseconds(appearance->mapped - asked));
+        state.SetIterationTime(std::chrono::duration<double>(appearance->firstDrawn - asked).count());
+        // Outside the measured time: manual timing counts only what SetIterationTime was given.
+        observer.settle(appearance->window, std::chrono::milliseconds(200));
+        const bool hidden = hide();
+        if (!hidden) {
+            state.SkipWithError("the shortcut did not hide the window");
+            return;
+        }
+    }
+    state.counters["mapped_median_ms"] = percentile(mapped, 0.5);
+    state.counters["drawn_median_ms"] = percentile(drawn, 0.5);
+    state.counters["drawn_max_ms"] = percentile(drawn, 1.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -222,6 +296,22 @@ int main(int argc, char** argv)
             ->Iterations(keystrokes)
             ->Unit(benchmark::kMillisecond);
     }
+    const int toggles = 9;
+    benchmark::RegisterBenchmark("shortcut to window drawn/bare Qt window", requestToWindow, floor,
+                                 QStringList { u"--shortcut"_s }, 0, Request::shortcut)
+        ->UseManualTime()
+        ->Iterations(toggles)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("shortcut to window drawn/quillbox, 10000 prompts", requestToWindow, quillbox,
+                                 QStringList(), 10000, Request::shortcut)
+        ->UseManualTime()
+        ->Iterations(toggles)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("quillbox --toggle to window drawn/quillbox, 10000 prompts", requestToWindow, quillbox,
+                                 QStringList(), 10000, Request::command)
+        ->UseManualTime()
+        ->Iterations(toggles)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -65,6 +65,8 @@ bool XWindowObserver::handleNextEvent(Clock::time_point deadline)
     const uint8_t type = event->response_type & 0x7f;
     if (type == XCB_CREATE_NOTIFY) {
         watch(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
+    } else if (type == XCB_UNMAP_NOTIFY) {
+        m_unmappedWindow = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window;
     } else if (type == XCB_MAP_NOTIFY) {
         m_mappedWindow = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
         m_mappedAt = now;
@@ -104,16 +106,39 @@ std::optional<XWindowObserver::Appearance> XWindowObserver::waitForWindow(int wi
     return std::nullopt;
 }
 
-XWindowObserver::Clock::time_point XWindowObserver::pressKey(unsigned keysym)
+XWindowObserver::Clock::time_point XWindowObserver::pressKey(unsigned keysym,
+                                                             std::initializer_list<unsigned> modifierKeysyms)
 {
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, keysym);
-    const xcb_keycode_t code = codes ? codes[0] : 0;
-    std::free(codes);
+    const auto keycode = [this](unsigned symbol) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, symbol);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        return code;
+    };
+    const auto send = [this](uint8_t type, xcb_keycode_t code) {
+        xcb_test_fake_input(m_connection, type, code, XCB_CURRENT_TIME, m_screen->root, 0, 0, 0);
+    };
+    for (const unsigned modifier : modifierKeysyms)
+        send(XCB_KEY_PRESS, keycode(modifier));
+    xcb_flush(m_connection);
+    const xcb_keycode_t code = keycode(keysym);
     const auto pressed = Clock::now();
-    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_screen->root, 0, 0, 0);
-    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, m_screen->root, 0, 0, 0);
+    send(XCB_KEY_PRESS, code);
+    send(XCB_KEY_RELEASE, code);
+    for (const unsigned modifier : modifierKeysyms)
+        send(XCB_KEY_RELEASE, keycode(modifier));
     xcb_flush(m_connection);
     return pressed;
+}
+
+bool XWindowObserver::waitForUnmapped(xcb_window_t window, Clock::duration timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (handleNextEvent(deadline)) {
+        if (std::exchange(m_unmappedWindow, 0) == window)
+            return true;
+    }
+    return false;
 }
 
 void XWindowObserver::click(xcb_window_t window, int x, int y)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <xcb/xcb.h>
@@ -37,8 +38,11 @@ public:
     // Waits for a new top-level window of `width` x `height` to be mapped and drawn once.
     std::optional<Appearance> waitForWindow(int width, int height, Clock::duration timeout);
 
-    // Presses and releases the key of `keysym` (XK_ names: 'a', 0xff0d for Return...).
-    Clock::time_point pressKey(unsigned keysym);
+    // Presses and releases the key of `keysym` (XK_ names: 'a', 0xff0d for Return...), with the keys of
+    // `modifierKeysyms` held down around it (0xffe3 Control_L, 0xffe9 Alt_L). Returns when the key went down.
+    Clock::time_point pressKey(unsigned keysym, std::initializer_list<unsigned> modifierKeysyms = {});
+    // Waits until `window` is unmapped.
+    bool waitForUnmapped(xcb_window_t window, Clock::duration timeout);
     // A left click at (x, y) inside `window`.
     void click(xcb_window_t window, int x, int y);
 
@@ -61,6 +65,7 @@ private:
 
     // What the events said most recently (one observed window at a time is enough here).
     xcb_window_t m_mappedWindow = 0;
+    xcb_window_t m_unmappedWindow = 0;
     Clock::time_point m_mappedAt;
     xcb_window_t m_drawnWindow = 0;
     Clock::time_point m_drawnAt;

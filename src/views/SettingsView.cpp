@@ -425,8 +425,8 @@ QWidget* SettingsView::buildAboutSection()
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(1);
     names->addWidget(plainLabel(u"Quillbox"_s, LanternFonts::system(12.5, QFont::DemiBold)));
-    names->addWidget(new FormLabel(u"Fast prompts, right in the menu bar"_s, LanternFonts::system(10),
-                                   &LanternTheme::secondaryText));
+    names->addWidget(
+        new FormLabel(u"Fast prompts, right in the tray"_s, LanternFonts::system(10), &LanternTheme::secondaryText));
     row->addLayout(names);
     row->addStretch(1);
     auto* version = new FormLabel(versionText(), LanternFonts::body(), &LanternTheme::secondaryText);
