@@ -380,6 +380,27 @@ std::optional<QString> SwaySession::clipboardText() const
     return QString::fromUtf8(text);
 }
 
+QByteArray SwaySession::capture() const
+{
+    return runTool(u"grim"_s, { u"-"_s });
+}
+
+std::optional<QByteArray> SwaySession::waitForStillPicture(const QByteArray& before) const
+{
+    QByteArray previous;
+    std::optional<QByteArray> still;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QByteArray now = capture();
+            if (!now.isEmpty() && now == previous && now != before)
+                still = now;
+            previous = now;
+            return still.has_value();
+        },
+        waitTimeoutMs);
+    return still;
+}
+
 QString SwaySession::screenshot(const QString& step)
 {
     const QString path

@@ -109,6 +109,13 @@ public:
     // The clipboard's text as wl-paste reads it; nothing when no client offers one.
     std::optional<QString> clipboardText() const;
 
+    // The pixels of the whole output (grim's PNG), to notice when it shows something else.
+    QByteArray capture() const;
+    // Waits until the output holds still (two captures in a row agree) and differs from `before`; returns that
+    // capture, or nothing on timeout. sway shows a window once it has a first frame, and what the app draws next
+    // follows a moment later. An empty `before` accepts any still picture.
+    std::optional<QByteArray> waitForStillPicture(const QByteArray& before = QByteArray()) const;
+
     // Saves the whole output as NN-<step>.png in the output folder and returns the file's path.
     QString screenshot(const QString& step);
 

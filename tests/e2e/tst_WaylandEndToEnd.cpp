@@ -38,10 +38,14 @@ private:
     std::optional<View> showFromIcon(const QString& step);
     std::optional<View> waitForFocusedWindow();
     bool waitForNoWindow();
+    // Saves a screenshot once the output no longer shows the window; false when it keeps showing it.
+    bool screenshotOnceHidden(const QString& step);
     // The clipboard's text once it is `expected`, or what it holds when the wait gives up.
     QString waitForClipboard(const QString& expected);
 
     std::unique_ptr<SwaySession> m_session;
+    // The output as showFromIcon() last saw it, with the window drawn.
+    QByteArray m_shownPicture;
 };
 
 #define E2E_WAIT_FOR(condition)                                                                                        \
@@ -130,18 +134,32 @@ bool tst_WaylandEndToEnd::waitForNoWindow()
     return QTest::qWaitFor([&] { return !m_session->appWindow(); }, timeoutMs);
 }
 
+bool tst_WaylandEndToEnd::screenshotOnceHidden(const QString& step)
+{
+    // The window is out of sway's tree; the picture without it follows with the next frame.
+    if (!m_session->waitForStillPicture(m_shownPicture))
+        return false;
+    qInfo("%s: %s", qPrintable(step), qPrintable(m_session->screenshot(step)));
+    return true;
+}
+
 std::optional<View> tst_WaylandEndToEnd::showFromIcon(const QString& step)
 {
+    const QByteArray before = m_session->capture();
     QString error;
     if (!m_session->activateItem(iconPoint, &error)) {
         qWarning("%s", qPrintable(error));
         return std::nullopt;
     }
     std::optional<View> window = waitForFocusedWindow();
-    // Mapped where sway puts a new window first, then moved beside the icon.
+    // Mapped where sway puts a new window first, then moved beside the icon; the screenshot waits for the picture.
     if (!window
         || !QTest::qWaitFor([&] { return (window = m_session->appWindow()) && isAtTheIcon(window->rect); }, timeoutMs))
         return std::nullopt;
+    const std::optional<QByteArray> picture = m_session->waitForStillPicture(before);
+    if (!picture)
+        return std::nullopt;
+    m_shownPicture = *picture;
     qInfo("%s: %s", qPrintable(step), qPrintable(m_session->screenshot(step)));
     return window;
 }
@@ -211,27 +229,27 @@ void tst_WaylandEndToEnd::activationShowsTheWindowAgainAfterEveryWayOfLosingTheF
     E2E_VERIFY(m_session->clickAt(elsewhere));
     E2E_VERIFY(waitForNoWindow());
     E2E_WAIT_FOR(m_session->focusedName() == u"workspace 1"_s);
-    m_session->screenshot(u"hidden-by-a-click-on-the-workspace"_s);
+    E2E_VERIFY(screenshotOnceHidden(u"hidden-by-a-click-on-the-workspace"_s));
 
     // Another program's window opens and takes the focus (an X11 one, through sway's XWayland).
     E2E_VERIFY(showAgain(u"shown-again"_s));
     E2E_VERIFY(m_session->swaymsg(u"exec xlogo"_s));
     E2E_WAIT_FOR(m_session->viewTitled(u"xlogo"_s).has_value());
     E2E_VERIFY(waitForNoWindow());
-    m_session->screenshot(u"hidden-by-a-new-window"_s);
+    E2E_VERIFY(screenshotOnceHidden(u"hidden-by-a-new-window"_s));
 
     // A click on that window.
     E2E_VERIFY(showAgain(u"shown-over-another-window"_s));
     E2E_VERIFY(m_session->clickAt(elsewhere));
     E2E_VERIFY(waitForNoWindow());
     E2E_WAIT_FOR(m_session->focusedName() == u"xlogo"_s);
-    m_session->screenshot(u"hidden-by-a-click-on-another-window"_s);
+    E2E_VERIFY(screenshotOnceHidden(u"hidden-by-a-click-on-another-window"_s));
 
     // The focus moved by the keyboard (a sway binding's focus command).
     E2E_VERIFY(showAgain(u"shown-once-more"_s));
     E2E_VERIFY(m_session->swaymsg(u"[title=\"^xlogo$\"] focus"_s));
     E2E_VERIFY(waitForNoWindow());
-    m_session->screenshot(u"hidden-by-a-focus-command"_s);
+    E2E_VERIFY(screenshotOnceHidden(u"hidden-by-a-focus-command"_s));
 
     // A second click on the icon, and Escape.
     E2E_VERIFY(showAgain(u"shown-to-be-toggled"_s));
@@ -247,7 +265,7 @@ void tst_WaylandEndToEnd::activationShowsTheWindowAgainAfterEveryWayOfLosingTheF
     E2E_VERIFY(m_session->keys({ u"-k"_s, u"Down"_s, u"-k"_s, u"Return"_s }));
     const QString expected = library->prompts.at(1).body;
     QCOMPARE(waitForClipboard(expected), expected);
-    m_session->screenshot(u"copied-after-every-way"_s);
+    qInfo("copied: %s", qPrintable(m_session->screenshot(u"copied-after-every-way"_s)));
     QCOMPARE(app->errorLineCount(u"quillbox-shell: window shown"_s), shown);
     QVERIFY(app->isRunning());
 }
@@ -267,16 +285,20 @@ void tst_WaylandEndToEnd::toggleCommandOpensTheLibraryReadyToType()
         return command.waitForExit(timeoutMs) && command.exitStatus() == QProcess::NormalExit
             && command.exitCode() == 0;
     };
+    const QByteArray before = m_session->capture();
     E2E_VERIFY(toggle());
     const std::optional<View> window = waitForFocusedWindow();
     E2E_VERIFY(window);
     QCOMPARE(window->shell, u"xdg_shell"_s);
-    m_session->screenshot(u"shown-by-the-command"_s);
+    const std::optional<QByteArray> shown = m_session->waitForStillPicture(before);
+    E2E_VERIFY(shown);
+    qInfo("shown by the command: %s", qPrintable(m_session->screenshot(u"shown-by-the-command"_s)));
 
     // Typed straight into the search field; Down outlines the first match, Return copies it.
     E2E_VERIFY(m_session->keys({ u"implementation"_s }));
     E2E_VERIFY(m_session->keys({ u"-k"_s, u"Down"_s }));
-    m_session->screenshot(u"typed-and-outlined"_s);
+    E2E_VERIFY(m_session->waitForStillPicture(*shown));
+    qInfo("typed and outlined: %s", qPrintable(m_session->screenshot(u"typed-and-outlined"_s)));
     E2E_VERIFY(m_session->keys({ u"-k"_s, u"Return"_s }));
     const QString expected = library->prompt(u"Create an implementation plan"_s)->body;
     QCOMPARE(waitForClipboard(expected), expected);
