@@ -178,13 +178,14 @@ void QuillboxApp::showWindow()
 
 void QuillboxApp::placeBySway(PopupWindow& popup, const QPoint& position)
 {
+    if (!SwayWindowPlacement::isAvailable())
+        return;
     if (!m_swayPlacement) {
         m_swayPlacement = new SwayWindowPlacement(this);
         connect(m_swayPlacement, &SwayWindowPlacement::finished, this,
                 [](bool moved) { trace(moved ? "window placed by sway" : "window not placed by sway"); });
     }
-    if (m_swayPlacement->isAvailable())
-        m_swayPlacement->place(&popup, position);
+    m_swayPlacement->place(&popup, position);
 }
 
 void QuillboxApp::toggleWindow()

@@ -14,8 +14,8 @@ QByteArray preferredPlatform(const QProcessEnvironment& environment)
     if (environment.value(u"WAYLAND_DISPLAY"_s).isEmpty())
         return {};
     // Qt tries the platforms in order: xcb through XWayland is what is left when the Wayland platform cannot start.
-    // Qt 6.4 would pick the same order by itself, but which it picks, and on which desktops, has changed between Qt
-    // versions; the app's behaviour on Wayland should not change with them.
+    // Named here because Qt's own choice depends on XDG_SESSION_TYPE and the desktop, and has changed between Qt
+    // versions; the app's behaviour in a Wayland session should not.
     return "wayland;xcb"_ba;
 }
 

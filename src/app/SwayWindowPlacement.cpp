@@ -28,7 +28,7 @@ constexpr quint32 subscribe = 2;
 constexpr quint32 windowEvent = 0x80000003;
 
 // The containers of a tree, depth first: tiled and floating ones.
-template<typename Visit> void forEachContainer(const QJsonObject& node, const Visit& visit)
+template <typename Visit> void forEachContainer(const QJsonObject& node, const Visit& visit)
 {
     visit(node);
     for (const char* children : { "nodes", "floating_nodes" }) {
@@ -59,16 +59,16 @@ SwayWindowPlacement::~SwayWindowPlacement()
     dropConnection();
 }
 
-bool SwayWindowPlacement::isAvailable() const
+bool SwayWindowPlacement::isAvailable()
 {
     // Native Wayland windows only: run through XWayland (QT_QPA_PLATFORM=xcb) the window is an X11 one, and goes
     // where an X11 window goes on sway (centred too, whatever position it asks for).
-    return !m_socketPath.isEmpty() && QGuiApplication::platformName() == "wayland"_L1;
+    return !qEnvironmentVariableIsEmpty("SWAYSOCK") && QGuiApplication::platformName() == "wayland"_L1;
 }
 
 void SwayWindowPlacement::place(QWidget* window, const QPoint& position)
 {
-    if (!window || !isAvailable())
+    if (!window || m_socketPath.isEmpty())
         return;
     dropConnection();
     m_window = window;

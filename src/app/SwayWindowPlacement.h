@@ -29,13 +29,13 @@ public:
     // How long a placement waits for sway to map the window and answer before it gives up.
     static constexpr int timeoutMilliseconds = 5000;
 
+    // The app runs as a native Wayland client of a sway that has an IPC socket ($SWAYSOCK).
+    static bool isAvailable();
+
     // The sway of $SWAYSOCK.
     explicit SwayWindowPlacement(QObject* parent = nullptr);
     SwayWindowPlacement(const QString& socketPath, QObject* parent = nullptr);
     ~SwayWindowPlacement() override;
-
-    // The app runs as a Wayland client of a sway that has an IPC socket.
-    bool isAvailable() const;
 
     // Moves `window`'s frame so that its top left corner is at `position` (device-independent layout coordinates,
     // which sway's "move absolute position" uses too). Returns at once.

@@ -27,8 +27,9 @@ QStringList arguments(const QString& program, const QStringList& arguments)
     if (!isSwitching())
         return arguments;
     const QString id = QString::number(nobody);
-    return QStringList { u"--reuid="_s + id, u"--regid="_s + id, u"--clear-groups"_s, u"--pdeathsig=KILL"_s, u"--"_s,
-                         program }
+    return QStringList {
+        u"--reuid="_s + id, u"--regid="_s + id, u"--clear-groups"_s, u"--pdeathsig=KILL"_s, u"--"_s, program
+    }
     + arguments;
 }
 
