@@ -45,7 +45,7 @@ TrayController::TrayController(const QDBusConnection& bus, QObject* parent)
     connect(m_statusNotifier.get(), &TrayItem::hostChanged, this, &TrayController::statusNotifierHostChanged);
     connect(m_statusNotifier.get(), &TrayItem::activated, this, &TrayController::statusNotifierActivated);
     connect(m_statusNotifier.get(), &TrayItem::contextMenuRequested, this,
-            [this](const QPoint& hostPosition) { m_menu->popup(fromHostCoordinates(hostPosition)); });
+            &TrayController::statusNotifierContextMenuRequested);
 
     m_pollTimer.setInterval(startupPollMilliseconds);
     connect(&m_pollTimer, &QTimer::timeout, this, &TrayController::poll);
@@ -92,6 +92,21 @@ QPoint TrayController::fromHostCoordinates(const QPoint& position)
     if (QGuiApplication::platformName() == "wayland"_L1)
         return position;
     return PopupPlacement::fromDevicePixels(position);
+}
+
+void TrayController::statusNotifierContextMenuRequested(const QPoint& hostPosition)
+{
+    const QPoint position = fromHostCoordinates(hostPosition);
+    // A Wayland menu hangs from a window of the same program, and a click on the panel is on none of ours: the menu
+    // would come up as an ordinary window wherever the compositor puts it (sway tiles it across the workspace).
+    // There the window itself opens beside the click, as "Open Quillbox" would; Quit is in its Settings. Hosts that
+    // draw the item's menu themselves do not ask for this.
+    if (QGuiApplication::platformName() == "wayland"_L1) {
+        m_lastActivation = position;
+        Q_EMIT openRequested();
+        return;
+    }
+    m_menu->popup(position);
 }
 
 void TrayController::statusNotifierActivated(const QPoint& hostPosition)

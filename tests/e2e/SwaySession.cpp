@@ -341,6 +341,16 @@ QStringList SwaySession::registeredItems() const
 
 bool SwaySession::activateItem(const QPoint& position, QString* error) const
 {
+    return callItem(u"Activate"_s, position, error);
+}
+
+bool SwaySession::askItemForMenu(const QPoint& position, QString* error) const
+{
+    return callItem(u"ContextMenu"_s, position, error);
+}
+
+bool SwaySession::callItem(const QString& method, const QPoint& position, QString* error) const
+{
     const QStringList items = registeredItems();
     if (items.isEmpty()) {
         if (error)
@@ -354,10 +364,10 @@ bool SwaySession::activateItem(const QPoint& position, QString* error) const
     const QString path = slash < 0 ? u"/StatusNotifierItem"_s : item.mid(slash);
     const QDBusConnection bus = busConnection();
     QDBusInterface itemInterface(service, path, u"org.kde.StatusNotifierItem"_s, bus);
-    const QDBusMessage reply = itemInterface.call(u"Activate"_s, position.x(), position.y());
+    const QDBusMessage reply = itemInterface.call(method, position.x(), position.y());
     if (reply.type() == QDBusMessage::ErrorMessage) {
         if (error)
-            *error = u"Activate on %1: %2"_s.arg(item, reply.errorMessage());
+            *error = u"%1 on %2: %3"_s.arg(method, item, reply.errorMessage());
         return false;
     }
     return true;

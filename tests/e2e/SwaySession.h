@@ -103,6 +103,8 @@ public:
     // Calls org.kde.StatusNotifierItem.Activate(x, y) on the first listed item, as swaybar does on a left click on
     // the icon at `position` (layout coordinates); false with `error` set when there is no item or the call fails.
     bool activateItem(const QPoint& position, QString* error = nullptr) const;
+    // The same with ContextMenu(x, y), as swaybar does on a right click.
+    bool askItemForMenu(const QPoint& position, QString* error = nullptr) const;
 
     // Keys through wtype; its arguments ("-k", "Down", "-M", "shift", ..., or text to type).
     bool keys(const QStringList& wtypeArguments) const;
@@ -129,6 +131,7 @@ private:
     QProcessEnvironment toolEnvironment() const;
     QDBusConnection busConnection() const;
     QVariant watcherProperty(const QString& name) const;
+    bool callItem(const QString& method, const QPoint& position, QString* error) const;
     QJsonObject tree() const;
 
     QString m_outputDirectory;

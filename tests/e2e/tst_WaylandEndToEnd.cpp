@@ -31,6 +31,7 @@ private Q_SLOTS:
     void activationShowsTheNativeWindowAtTheIconAndReturnCopies();
     void activationShowsTheWindowAgainAfterEveryWayOfLosingTheFocus();
     void toggleCommandOpensTheLibraryReadyToType();
+    void rightClickOpensTheWindowAtTheIcon();
 
 private:
     ChildProcess* launchAndWaitForItem();
@@ -313,6 +314,27 @@ void tst_WaylandEndToEnd::toggleCommandOpensTheLibraryReadyToType()
     // The copy outlives the window: the clipboard is served by the running app.
     QCOMPARE(m_session->clipboardText().value_or(QString()), expected);
     QVERIFY(app->isRunning());
+}
+
+void tst_WaylandEndToEnd::rightClickOpensTheWindowAtTheIcon()
+{
+    // swaybar draws no menus of items: on a right click it asks the item for its menu. A menu of the app's own has no
+    // window of the app to hang from there, so the window itself opens, beside the click (Quit is in its Settings).
+    ChildProcess* app = launchAndWaitForItem();
+    E2E_VERIFY(app);
+    const QByteArray before = m_session->capture();
+    QString error;
+    QVERIFY2(m_session->askItemForMenu(iconPoint, &error), qPrintable(error));
+    std::optional<View> window = waitForFocusedWindow();
+    E2E_VERIFY(window);
+    E2E_WAIT_FOR((window = m_session->appWindow()) && isAtTheIcon(window->rect));
+    E2E_VERIFY(m_session->waitForStillPicture(before));
+    qInfo("opened by a right click: %s", qPrintable(m_session->screenshot(u"opened-by-a-right-click"_s)));
+    // The window is the app's only one.
+    int windowsOfTheApp = 0;
+    for (const View& view : m_session->views())
+        windowsOfTheApp += view.pid == app->pid() ? 1 : 0;
+    E2E_VERIFY(windowsOfTheApp == 1);
 }
 
 QTEST_GUILESS_MAIN(tst_WaylandEndToEnd)
