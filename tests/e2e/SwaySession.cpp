@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QTest>
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -135,6 +136,11 @@ bool SwaySession::start(QString* error)
     }
     if (!UnprivilegedUser::handOver(m_home.rootPath(), error))
         return false;
+    // Where there is no folder for X11 sockets yet, sway makes one for its XWayland, owned by the user it runs as
+    // and closed to everyone else. Made here first, the way X servers run by root make it, it stays usable for the
+    // X servers of the other tests.
+    if (UnprivilegedUser::isSwitching() && ::mkdir("/tmp/.X11-unix", 01777) == 0)
+        ::chmod("/tmp/.X11-unix", 01777);
     m_bus = std::make_unique<PrivateSessionBus>(UnprivilegedUser::isSwitching() ? PrivateSessionBus::Clients::anyUser
                                                                                 : PrivateSessionBus::Clients::owner);
     if (!m_bus->isRunning()) {
