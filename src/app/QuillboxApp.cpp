@@ -10,7 +10,7 @@
 #include "TerminationSignals.h"
 #include "TrayController.h"
 #include "TrayFallbackWindow.h"
-#include "design/AlertAppearance.h"
+#include "design/MessageAlert.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/AutostartLoginItemService.h"
@@ -24,9 +24,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QEventLoop>
+#include <QPointer>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
@@ -286,21 +285,41 @@ bool QuillboxApp::askToQuitWithoutSaving(const QString& reason)
 {
     if (m_quitWithoutSavingAnswer)
         return m_quitWithoutSavingAnswer(reason);
+    // Asked in the window, which a Quit from the tray's menu finds hidden: it is shown first.
     showWindow();
+    // A Quit while the question is open leaves the answer to it.
+    if (m_askingToQuit)
+        return false;
     // The store's own alert says the same; this question takes its place.
     m_store->setLastError(std::nullopt);
-    QMessageBox question(&window());
-    AlertAppearance::apply(question, u"Unable to Save Prompt"_s);
-    question.setInformativeText(
-        reason
-        + u"\n\nIf you quit now, your unsaved prompts will be kept in a recovery file in %1."_s.arg(
-            QDir::toNativeSeparators(m_recovery.folderPath())));
-    if (auto* label = question.findChild<QLabel*>(u"qt_msgbox_informativelabel"_s))
-        label->setTextFormat(Qt::PlainText);
-    QAbstractButton* cancel = question.addButton(u"Cancel"_s, QMessageBox::RejectRole);
-    QAbstractButton* quitAnyway = question.addButton(u"Quit Anyway"_s, QMessageBox::DestructiveRole);
-    question.setDefaultButton(qobject_cast<QPushButton*>(cancel));
-    question.setEscapeButton(cancel);
-    question.exec();
-    return question.clickedButton() == quitAnyway;
+    QPointer<MessageAlert> question = new MessageAlert(MessageAlert::Tone::destructive, window().content());
+    question->setObjectName(u"quitWithoutSavingQuestion"_s);
+    question->setTitle(u"Unable to Save Prompt"_s);
+    question->setMessage(reason
+                         + u"\n\nIf you quit now, your unsaved prompts will be kept in a recovery file in %1."_s.arg(
+                             QDir::toNativeSeparators(m_recovery.folderPath())));
+    AlertButton* cancel = question->addButton(u"Cancel"_s, AlertButton::Style::bordered);
+    AlertButton* quitAnyway = question->addButton(u"Quit Anyway"_s, AlertButton::Style::destructive);
+    question->setCancelButton(cancel);
+    question->setDefaultButton(cancel);
+
+    // Waits for the answer as a modal dialog would, the events of the app running meanwhile. The window going (hidden
+    // from the tray, or given up for another application) takes the question along and keeps the app running; so does
+    // the event loop ending (SIGTERM meanwhile has saved what it could).
+    bool quitChosen = false;
+    QEventLoop answer;
+    connect(question, &MessageAlert::finished, &answer, [&](AlertButton* button) {
+        quitChosen = button == quitAnyway;
+        answer.quit();
+    });
+    connect(&window(), &PopupWindow::hidden, &answer, &QEventLoop::quit);
+    m_askingToQuit = true;
+    question->present();
+    answer.exec();
+    m_askingToQuit = false;
+    if (question) {
+        question->dismiss();
+        delete question;
+    }
+    return quitChosen;
 }

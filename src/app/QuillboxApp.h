@@ -93,6 +93,8 @@ private:
     std::function<bool(const QString&)> m_quitWithoutSavingAnswer;
     // Set once unsaved changes went to a recovery file: the flushes that still follow on the way out keep nothing more.
     bool m_keptUnsaved = false;
+    // While the question of askToQuitWithoutSaving() waits for its answer.
+    bool m_askingToQuit = false;
     // Declared before the window: the content refers to the store and the services, so the window goes first.
     std::unique_ptr<PromptStore> m_store;
     std::unique_ptr<AppSettings> m_settings;

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr char decorativeProperty[] = "_lantern_decorative";
+constexpr char dialogProperty[] = "_lantern_dialog";
 
 class DecorativeAccessible : public QAccessibleWidget
 {
@@ -39,6 +40,29 @@ QAccessibleInterface* decorativeFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+class DialogAccessible : public QAccessibleWidget
+{
+public:
+    explicit DialogAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Dialog)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = true;
+        return state;
+    }
+};
+
+QAccessibleInterface* dialogFactory(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType() && object->property(dialogProperty).toBool())
+        return new DialogAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 namespace LanternAccessibility {
@@ -49,6 +73,13 @@ void markDecorative(QWidget* widget)
     Q_UNUSED(installed);
     widget->setProperty(decorativeProperty, true);
     widget->setFocusPolicy(Qt::NoFocus);
+}
+
+void markDialog(QWidget* widget)
+{
+    static const bool installed = (QAccessible::installFactory(dialogFactory), true);
+    Q_UNUSED(installed);
+    widget->setProperty(dialogProperty, true);
 }
 
 } // namespace LanternAccessibility

@@ -14,4 +14,9 @@ namespace LanternAccessibility {
 // the widget is first queried.
 void markDecorative(QWidget* widget);
 
+// Presents a widget drawn inside the window as a modal dialog (a dialog's role and the modal state), named by its
+// accessible name: the in-window alerts, which are no windows of their own and would otherwise read as a plain
+// group of controls. Call before the widget is first queried.
+void markDialog(QWidget* widget);
+
 } // namespace LanternAccessibility

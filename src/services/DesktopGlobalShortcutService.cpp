@@ -62,9 +62,11 @@ void DesktopGlobalShortcutService::choose(bool portalAvailable)
     }
     if (m_service) {
         connect(m_service.get(), &GlobalShortcutService::activated, this, &GlobalShortcutService::activated);
-        connect(m_service.get(), &GlobalShortcutService::statusChanged, this, &GlobalShortcutService::statusChanged);
+        // The keys already asked for are handed over before the service's own announcements are passed on: an X11
+        // grab answers at once, and the change it makes is announced below, once.
         if (m_keysSet)
             m_service->setShortcut(m_keys);
+        connect(m_service.get(), &GlobalShortcutService::statusChanged, this, &GlobalShortcutService::statusChanged);
     }
     if (status() != before)
         Q_EMIT statusChanged(status());

@@ -3,6 +3,7 @@
 
 #include "FormScaffold.h"
 
+#include "design/FloatingScrollIndicator.h"
 #include "design/FormLabel.h"
 #include "design/LanternChromeBackground.h"
 #include "design/LanternColors.h"
@@ -104,12 +105,15 @@ FormScaffold::FormScaffold(QWidget* parent)
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setWidget(m_content);
     // The window's backdrop shows through the form (setWidget() turns the content's filling on).
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
+    // The content keeps the whole width, its margins equal on both sides, whether it scrolls or not: the indicator
+    // floats over the right margin, as in the library's list.
+    m_scrollIndicator = FloatingScrollIndicator::install(m_scrollArea);
+    m_scrollIndicator->setObjectName(u"formScrollIndicator"_s);
 
     auto* actionBar = new LanternChromeBackground;
     actionBar->setFixedHeight(actionBarHeight);

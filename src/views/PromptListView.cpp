@@ -3,10 +3,10 @@
 
 #include "PromptListView.h"
 
-#include "FloatingScrollIndicator.h"
 #include "PromptDragController.h"
 #include "PromptListModel.h"
 #include "RowMotionAnimator.h"
+#include "design/FloatingScrollIndicator.h"
 #include "design/LanternColors.h"
 #include "design/LanternTheme.h"
 

@@ -10,6 +10,7 @@
 #include "ToastView.h"
 #include "UnavailablePromptView.h"
 #include "VariableFillView.h"
+#include "design/AlertOverlay.h"
 #include "design/LanternColors.h"
 #include "design/LanternSurfaces.h"
 #include "design/LanternTheme.h"
@@ -112,15 +113,7 @@ QuillboxRootView::QuillboxRootView(PromptStore* store, AppServices services, QWi
     replaceScreen();
 }
 
-QuillboxRootView::~QuillboxRootView()
-{
-    // The alert is a child window; closing it from its own destructor would report a dismissal to a half-destroyed
-    // view, so it goes quietly first.
-    if (m_errorAlert) {
-        m_errorAlert->disconnect(this);
-        delete m_errorAlert;
-    }
-}
+QuillboxRootView::~QuillboxRootView() = default;
 
 void QuillboxRootView::setRoute(const LanternRoute& route)
 {
@@ -146,15 +139,29 @@ void QuillboxRootView::replaceScreen()
     m_screen = buildScreen();
     m_screen->setGeometry(rect());
     m_screen->show();
-    // Above every screen, including the one just added.
+    // Above every screen, including the one just added; an open alert above everything.
     m_toast->raise();
-    // The keyboard follows to the new screen (its Escape and Return work at once); a screen that wants a particular
-    // field focused does so itself, or names it as its focus proxy.
-    if (isVisible()) {
-        QWidget* focused = window()->focusWidget();
-        if (!focused || !m_screen->isAncestorOf(focused))
-            m_screen->setFocus(Qt::OtherFocusReason);
+    const QList<AlertOverlay*> alerts = findChildren<AlertOverlay*>(Qt::FindDirectChildrenOnly);
+    for (AlertOverlay* alert : alerts) {
+        if (!alert->isHidden())
+            alert->raise();
     }
+    // The keyboard follows to the new screen (its Escape and Return work at once); a screen that wants a particular
+    // field focused does so itself, or names it as its focus proxy. An open alert keeps it.
+    if (isVisible())
+        giveKeyboardToScreen();
+}
+
+void QuillboxRootView::giveKeyboardToScreen()
+{
+    if (!m_screen)
+        return;
+    QWidget* focused = window()->focusWidget();
+    for (QWidget* widget = focused; widget && widget != this; widget = widget->parentWidget()) {
+        if (widget == m_screen || (qobject_cast<AlertOverlay*>(widget) && widget->isVisible()))
+            return;
+    }
+    m_screen->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* QuillboxRootView::buildScreen()
@@ -301,8 +308,27 @@ void QuillboxRootView::resetForNextPresentation()
 
 void QuillboxRootView::presentForKeyboard()
 {
+    // The field under an alert must not take what is typed while the alert waits for its answer.
+    if (AlertOverlay* alert = openAlert()) {
+        QWidget* focused = window()->focusWidget();
+        if (focused != alert && !alert->isAncestorOf(focused))
+            alert->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
     if (auto* library = qobject_cast<LibraryView*>(m_screen))
         library->prepareForTyping();
+}
+
+AlertOverlay* QuillboxRootView::openAlert() const
+{
+    for (const auto options : { Qt::FindDirectChildrenOnly, Qt::FindChildrenRecursively }) {
+        const QList<AlertOverlay*> alerts = findChildren<AlertOverlay*>(options);
+        for (AlertOverlay* alert : alerts) {
+            if (alert->isVisible())
+                return alert;
+        }
+    }
+    return nullptr;
 }
 
 void QuillboxRootView::appearanceModeChanged(AppearanceMode mode)
@@ -323,11 +349,8 @@ void QuillboxRootView::syncErrorAlert()
     const std::optional<QString> error = m_store->lastError();
     if (!error) {
         // Cleared elsewhere: the alert goes without reporting a dismissal of its own.
-        if (StoreErrorAlert* alert = std::exchange(m_errorAlert, nullptr)) {
-            alert->disconnect(this);
-            alert->done(QMessageBox::Cancel);
-            alert->deleteLater();
-        }
+        if (StoreErrorAlert* alert = std::exchange(m_errorAlert, nullptr))
+            closeErrorAlert(alert);
         return;
     }
     if (m_errorAlert) {
@@ -339,17 +362,26 @@ void QuillboxRootView::syncErrorAlert()
         return;
     m_errorAlert = new StoreErrorAlert(this);
     m_errorAlert->setMessage(error, m_store->lastErrorKind());
-    connect(m_errorAlert, &QDialog::finished, this, &QuillboxRootView::errorAlertDismissed);
-    m_errorAlert->open();
+    connect(m_errorAlert, &MessageAlert::finished, this, &QuillboxRootView::errorAlertDismissed);
+    m_errorAlert->present();
 }
 
 void QuillboxRootView::errorAlertDismissed()
 {
-    if (StoreErrorAlert* alert = std::exchange(m_errorAlert, nullptr)) {
-        alert->disconnect(this);
-        alert->deleteLater();
-    }
+    if (StoreErrorAlert* alert = std::exchange(m_errorAlert, nullptr))
+        closeErrorAlert(alert);
     m_store->setLastError(std::nullopt);
+}
+
+void QuillboxRootView::closeErrorAlert(StoreErrorAlert* alert)
+{
+    alert->disconnect(this);
+    // Answered, it has hidden itself already; it may be inside its own signal still.
+    alert->dismiss();
+    alert->deleteLater();
+    // The widget that had the keyboard before the alert may have gone with a screen replaced meanwhile.
+    if (isVisible())
+        giveKeyboardToScreen();
 }
 
 bool QuillboxRootView::isWindowBeingDestroyed() const
@@ -386,7 +418,7 @@ void QuillboxRootView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     m_visibilityObserver->attach(window());
     applyAppearance(m_settings->appearanceMode());
-    // Once the window is up, so the alert has a shown window to be modal to.
+    // Once the window is up and the screen has taken the keyboard, which the alert then takes from it.
     QMetaObject::invokeMethod(this, &QuillboxRootView::syncErrorAlert, Qt::QueuedConnection);
 }
 

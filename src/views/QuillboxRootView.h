@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class AlertOverlay;
 class AppSettings;
 class PromptStore;
 class StoreErrorAlert;
@@ -35,7 +36,7 @@ public:
     // Back to rest: no toast, the library, no drag, everything written.
     void resetForNextPresentation();
     // The window was brought up from the keyboard (the global shortcut, a command): on the library, the search field
-    // takes the keys. Another screen (an editor in progress) is left as it is.
+    // takes the keys. Another screen (an editor in progress) is left as it is, and an open alert keeps the keys.
     void presentForKeyboard();
 
     LanternRoute route() const { return m_route; }
@@ -56,7 +57,8 @@ public:
 
     ToastView* toast() const { return m_toast; }
     bool isToastTimerActive() const { return m_toastTask.isActive(); }
-    // The open error alert, or null.
+    // The store's error, shown in the window over every screen while there is one (and the window is shown); null
+    // otherwise.
     StoreErrorAlert* errorAlert() const { return m_errorAlert; }
 
 protected:
@@ -80,6 +82,11 @@ private:
     bool isWindowBeingDestroyed() const;
     void syncErrorAlert();
     void errorAlertDismissed();
+    void closeErrorAlert(StoreErrorAlert* alert);
+    // Moves the keyboard focus to the current screen unless it is there already, or in an open alert.
+    void giveKeyboardToScreen();
+    // The alert waiting for an answer in the window (the store's above a screen's), or null.
+    AlertOverlay* openAlert() const;
 
     PromptStore* m_store;
     AppServices m_services;

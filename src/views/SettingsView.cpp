@@ -6,7 +6,6 @@
 #include "FormScaffold.h"
 #include "SettingsCard.h"
 #include "ShortcutRecorder.h"
-#include "design/AlertAppearance.h"
 #include "design/CardAppMark.h"
 #include "design/FormButton.h"
 #include "design/FormLabel.h"
@@ -14,6 +13,7 @@
 #include "design/LanternFonts.h"
 #include "design/LanternIconButton.h"
 #include "design/LineLimitedLabel.h"
+#include "design/MessageAlert.h"
 #include "design/SegmentedPicker.h"
 #include "design/SettingsSwitch.h"
 #include "design/SymbolView.h"
@@ -28,12 +28,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -127,29 +125,6 @@ QWidget* settingToggleRow(const QString& title, const QString& description, cons
     return row;
 }
 
-// The look every alert of the app shares: the app's mark as the icon (as platform alerts show the application's
-// icon), the title as a bold headline that is also the window title, and a floor on the width.
-QMessageBox* makeAlert(QWidget* parent, const QString& title, const QString& objectName)
-{
-    constexpr int minimumWidth = 320;
-    auto* box = new QMessageBox(parent);
-    box->setObjectName(objectName);
-    AlertAppearance::apply(*box, title);
-    // QMessageBox wraps at a width taken from the screen, which can break even the title on a small screen.
-    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-        grid->addItem(new QSpacerItem(minimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
-                      1, grid->columnCount());
-    return box;
-}
-
-// Messages come from the platform and from files: never let them be read as markup.
-void setAlertMessage(QMessageBox* box, const QString& message)
-{
-    box->setInformativeText(message);
-    if (auto* label = box->findChild<QLabel*>(u"qt_msgbox_informativelabel"_s))
-        label->setTextFormat(Qt::PlainText);
-}
-
 int indexOf(AppearanceMode mode)
 {
     const auto modes = allCases();
@@ -199,8 +174,8 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     footer->addWidget(doneButton);
 
     // Escape goes back. Return presses the button that has the focus (someone who tabbed to "Quit Quillbox" or to
-    // a switch means that one), and is the default action ("Done") otherwise. Neither reaches into an open dialog,
-    // which is a window of its own.
+    // a switch means that one), and is the default action ("Done") otherwise. Neither works while an alert is open:
+    // it takes every key typed.
     for (const QKeyCombination keys :
          { QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter), QKeyCombination(Qt::Key_Escape) }) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);
@@ -498,25 +473,24 @@ void SettingsView::chooseImportFile()
 void SettingsView::showImportConfirmation()
 {
     if (!m_importConfirmation) {
-        // The title is also the dialog's headline, so it shows wherever the desktop puts (or hides) window titles.
-        QMessageBox* box = makeAlert(this, importConfirmationTitle, u"importConfirmation"_s);
-        setAlertMessage(box, importConfirmationMessage);
-        m_importAndReplaceButton = box->addButton(u"Import and Replace"_s, QMessageBox::DestructiveRole);
-        QPushButton* cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
-        box->setEscapeButton(cancel);
+        auto* alert = new MessageAlert(MessageAlert::Tone::destructive, this);
+        alert->setObjectName(u"importConfirmation"_s);
+        alert->setTitle(importConfirmationTitle);
+        alert->setMessage(importConfirmationMessage);
+        AlertButton* cancel = alert->addButton(u"Cancel"_s, AlertButton::Style::bordered);
+        m_importAndReplaceButton = alert->addButton(u"Import and Replace"_s, AlertButton::Style::destructive);
+        alert->setCancelButton(cancel);
         // Replacing the library is not what Return should do by accident.
-        box->setDefaultButton(cancel);
-        connect(box, &QDialog::finished, this, &SettingsView::importConfirmationFinished);
-        m_importConfirmation = box;
+        alert->setDefaultButton(cancel);
+        connect(alert, &MessageAlert::finished, this, &SettingsView::importConfirmationFinished);
+        m_importConfirmation = alert;
     }
-    m_importConfirmation->open();
-    // The dialog hands focus to its first button, and a focused button takes Return: keep it on Cancel.
-    m_importConfirmation->defaultButton()->setFocus(Qt::OtherFocusReason);
+    m_importConfirmation->present();
 }
 
-void SettingsView::importConfirmationFinished()
+void SettingsView::importConfirmationFinished(AlertButton* answer)
 {
-    if (m_importConfirmation->clickedButton() == m_importAndReplaceButton)
+    if (answer == m_importAndReplaceButton)
         performImport();
     else
         m_pendingImportPath.reset();
@@ -569,16 +543,6 @@ QString SettingsView::errorAlertMessage() const
     return u"Unknown error"_s;
 }
 
-QMessageBox* SettingsView::errorAlert() const
-{
-    return m_errorAlert;
-}
-
-QMessageBox* SettingsView::importConfirmation() const
-{
-    return m_importConfirmation;
-}
-
 bool SettingsView::isShowingErrorAlert() const
 {
     return m_errorAlert && m_errorAlert->isVisible();
@@ -593,22 +557,24 @@ void SettingsView::updateErrorAlert()
 {
     const bool hasError = m_localError || m_launchAtLogin->errorMessage();
     if (!hasError) {
-        if (isShowingErrorAlert())
-            m_errorAlert->hide();
+        if (m_errorAlert)
+            m_errorAlert->dismiss();
         return;
     }
     if (!m_errorAlert) {
-        QMessageBox* box = makeAlert(this, errorAlertTitle, u"errorAlert"_s);
-        QPushButton* ok = box->addButton(u"OK"_s, QMessageBox::RejectRole);
-        box->setEscapeButton(ok);
-        box->setDefaultButton(ok);
-        connect(box, &QDialog::finished, this, &SettingsView::dismissErrorAlert);
-        m_errorAlert = box;
+        auto* alert = new MessageAlert(MessageAlert::Tone::warning, this);
+        alert->setObjectName(u"errorAlert"_s);
+        alert->setTitle(errorAlertTitle);
+        AlertButton* ok = alert->addButton(u"OK"_s, AlertButton::Style::prominent);
+        alert->setCancelButton(ok);
+        alert->setDefaultButton(ok);
+        connect(alert, &MessageAlert::finished, this, &SettingsView::dismissErrorAlert);
+        m_errorAlert = alert;
     }
     // The newest text wins while the alert is up.
-    setAlertMessage(m_errorAlert, errorAlertMessage());
-    if (!m_errorAlert->isVisible())
-        m_errorAlert->open();
+    m_errorAlert->setMessage(errorAlertMessage());
+    if (m_errorAlert->isHidden())
+        m_errorAlert->present();
 }
 
 void SettingsView::dismissErrorAlert()

@@ -6,19 +6,18 @@
 #include "services/AppServices.h"
 #include "services/GlobalShortcutService.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+class AlertButton;
 class AppSettings;
 class FormLabel;
 class LaunchAtLoginController;
 class LineLimitedLabel;
+class MessageAlert;
 class PromptStore;
-class QAbstractButton;
 class QLabel;
-class QMessageBox;
 class SegmentedPicker;
 class SettingsSwitch;
 class ShortcutRecorder;
@@ -44,9 +43,10 @@ public:
     bool isShowingErrorAlert() const;
     // The alert's message: the import or export error first, then the login item's, else "Unknown error".
     QString errorAlertMessage() const;
-    // The two dialogs, created the first time they are needed (null before).
-    QMessageBox* errorAlert() const;
-    QMessageBox* importConfirmation() const;
+    // The two alerts, shown inside the window over the screen and created the first time they are needed (null
+    // before).
+    MessageAlert* errorAlert() const { return m_errorAlert; }
+    MessageAlert* importConfirmation() const { return m_importConfirmation; }
 
     // "Version 1.2.0", or "Version Development" when the application has no version.
     static QString versionText();
@@ -78,7 +78,7 @@ private:
     void updateErrorAlert();
     void dismissErrorAlert();
     void showImportConfirmation();
-    void importConfirmationFinished();
+    void importConfirmationFinished(AlertButton* answer);
 
     PromptStore* m_store;
     AppServices m_services;
@@ -95,7 +95,7 @@ private:
     LineLimitedLabel* m_libraryPath = nullptr;
     ShortcutRecorder* m_shortcutRecorder = nullptr;
     FormLabel* m_shortcutStatus = nullptr;
-    QPointer<QMessageBox> m_errorAlert;
-    QPointer<QMessageBox> m_importConfirmation;
-    QAbstractButton* m_importAndReplaceButton = nullptr;
+    MessageAlert* m_errorAlert = nullptr;
+    MessageAlert* m_importConfirmation = nullptr;
+    AlertButton* m_importAndReplaceButton = nullptr;
 };

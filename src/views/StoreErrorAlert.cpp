@@ -3,28 +3,22 @@
 
 #include "StoreErrorAlert.h"
 
-#include "design/AlertAppearance.h"
-
-#include <QLabel>
-#include <QPushButton>
-
 using namespace Qt::StringLiterals;
 
 StoreErrorAlert::StoreErrorAlert(QWidget* parent)
-    : QMessageBox(parent)
-    , m_ok(addButton(u"OK"_s, QMessageBox::RejectRole))
+    : MessageAlert(Tone::warning, parent)
+    , m_ok(addButton(u"OK"_s, AlertButton::Style::prominent))
 {
     setObjectName(u"storeErrorAlert"_s);
     m_ok->setObjectName(u"storeErrorAlertOkButton"_s);
-    AlertAppearance::apply(*this, title());
-    setDefaultButton(qobject_cast<QPushButton*>(m_ok));
-    setEscapeButton(m_ok);
+    setDefaultButton(m_ok);
+    setCancelButton(m_ok);
     setMessage(std::nullopt);
 }
 
 StoreErrorAlert::~StoreErrorAlert() = default;
 
-QString StoreErrorAlert::title(PromptStore::ErrorKind kind)
+QString StoreErrorAlert::titleFor(PromptStore::ErrorKind kind)
 {
     switch (kind) {
     case PromptStore::ErrorKind::reading:
@@ -39,15 +33,6 @@ QString StoreErrorAlert::title(PromptStore::ErrorKind kind)
 
 void StoreErrorAlert::setMessage(const std::optional<QString>& error, PromptStore::ErrorKind kind)
 {
-    if (text() != title(kind))
-        AlertAppearance::apply(*this, title(kind));
-    setInformativeText(error.value_or(u"Unknown error"_s));
-    // Error texts come from the platform and from files; never let them be read as markup.
-    if (auto* label = findChild<QLabel*>(u"qt_msgbox_informativelabel"_s))
-        label->setTextFormat(Qt::PlainText);
-}
-
-QString StoreErrorAlert::message() const
-{
-    return informativeText();
+    setTitle(titleFor(kind));
+    MessageAlert::setMessage(error.value_or(u"Unknown error"_s));
 }

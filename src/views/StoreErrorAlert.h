@@ -3,17 +3,16 @@
 
 #pragma once
 
+#include "design/MessageAlert.h"
 #include "store/PromptStore.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <optional>
 
-// The alert that reports the store's last error, with one "OK" button; its title says what went wrong ("Unable to
-// Save Prompt", "Unable to Read the Library"). However it is dismissed (OK, Escape, closing it), it finishes the same
-// way, so its owner has one place to clear the error. Window-modal to the window of its parent; it takes that
-// window's palette, so it follows light and dark.
-class StoreErrorAlert : public QMessageBox
+// The in-window alert that reports the store's last error, with one "OK" button; its title says what went wrong
+// ("Unable to Save Prompt", "Unable to Read the Library", "Unsaved Prompts Were Kept"). However it is dismissed (OK,
+// Return, Escape, a click on the scrim), it finishes the same way, so its owner has one place to clear the error.
+class StoreErrorAlert : public MessageAlert
 {
     Q_OBJECT
 
@@ -21,13 +20,13 @@ public:
     explicit StoreErrorAlert(QWidget* parent);
     ~StoreErrorAlert() override;
 
-    static QString title(PromptStore::ErrorKind kind = PromptStore::ErrorKind::saving);
+    // What the alert's title says for an error of `kind`.
+    static QString titleFor(PromptStore::ErrorKind kind);
 
-    // The text shown under the title; an absent error reads "Unknown error".
+    // The title for `kind` and the text under it; an absent error reads "Unknown error".
     void setMessage(const std::optional<QString>& error, PromptStore::ErrorKind kind = PromptStore::ErrorKind::saving);
-    QString message() const;
-    QAbstractButton* okButton() const { return m_ok; }
+    AlertButton* okButton() const { return m_ok; }
 
 private:
-    QAbstractButton* m_ok;
+    AlertButton* m_ok;
 };

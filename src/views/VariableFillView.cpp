@@ -4,6 +4,7 @@
 #include "VariableFillView.h"
 
 #include "FormScaffold.h"
+#include "design/FloatingScrollIndicator.h"
 #include "design/FormButton.h"
 #include "design/FormLabel.h"
 #include "design/FormTextField.h"
@@ -43,6 +44,8 @@ constexpr int fieldsSpacing = 11;
 constexpr int fieldNameSpacing = 6;
 constexpr int previewSpacing = 8;
 constexpr int previewInset = 12;
+// The preview's scroll indicator floats in the card's padding, beside the text.
+static_assert(previewInset >= FloatingScrollIndicator::reservedWidth);
 constexpr int previewMinimumHeight = 120;
 // Beyond this the preview scrolls inside its card instead of growing with its text.
 constexpr int previewMaximumHeight = 320;
@@ -411,8 +414,9 @@ public:
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setAcceptRichText(false);
         setFrameShape(QFrame::NoFrame);
+        // Scrolled with a floating indicator its owner puts beside the text.
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setLineWrapMode(QTextEdit::WidgetWidth);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         setFont(LanternFonts::monospaced(12));
@@ -801,6 +805,8 @@ QLayout* VariableFillView::buildPreviewSection()
     preview->setAccessibleName(u"Live Preview"_s);
     m_preview = preview;
     cardLayout->addWidget(preview);
+    // In the card's padding, right of the text: a long preview scrolls without giving up any of its width.
+    FloatingScrollIndicator::install(preview, card)->setObjectName(u"previewScrollIndicator"_s);
     column->addWidget(card);
     return column;
 }

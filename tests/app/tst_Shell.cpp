@@ -5,9 +5,13 @@
 #include "app/QuillboxApp.h"
 #include "app/SingleInstance.h"
 #include "app/TrayController.h"
+#include "design/MessageAlert.h"
 #include "storage/PromptRepository.h"
 #include "storage/RecoveryFiles.h"
 #include "store/PromptStore.h"
+#include "views/AlertTestSupport.h"
+#include "views/QuillboxRootView.h"
+#include "views/StoreErrorAlert.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -49,6 +53,9 @@ private Q_SLOTS:
     void failedFinalSaveKeepsTheUnsavedLibrary_data();
     void failedFinalSaveKeepsTheUnsavedLibrary();
     void quitWhenSavingFailsAsksFirst();
+    void quitQuestionIsAnAlertInTheWindow_data();
+    void quitQuestionIsAnAlertInTheWindow();
+    void unreadableLibraryIsReportedInTheWindow();
 
     void laterLaunchHandsOverToTheRunningOne();
     void sameLibraryThroughALinkIsOneInstance();
@@ -402,6 +409,107 @@ void tst_Shell::quitWhenSavingFailsAsksFirst()
     QCOMPARE(runEventLoop(), 0);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(titlesIn(PromptRepository(folder).filePath()).constLast(), u"Unsaved"_s);
+}
+
+void tst_Shell::quitQuestionIsAnAlertInTheWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("quits");
+    // Staying is the default: quitting with the changes unsaved takes a deliberate answer.
+    QTest::newRow("Return") << u"return"_s << false;
+    QTest::newRow("Escape") << u"escape"_s << false;
+    QTest::newRow("Cancel") << u"Cancel"_s << false;
+    QTest::newRow("click beside the card") << u"scrim"_s << false;
+    QTest::newRow("Return on a focused Quit Anyway (Tab twice)") << u"tab, tab, return"_s << true;
+    QTest::newRow("Quit Anyway") << u"Quit Anyway"_s << true;
+}
+
+// The question quit() asks when the library cannot be saved, answered in the window as a user would.
+void tst_Shell::quitQuestionIsAnAlertInTheWindow()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, quits);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(u"Quillbox"_s);
+    const RecoveryFiles recovery(home.filePath(u"state"_s));
+    QuillboxApp app { PromptRepository(folder), recovery };
+    app.start();
+    breakWrites(folder);
+    app.store().add(u"Unsaved"_s, u"body"_s);
+
+    // quit() waits for the answer; meanwhile the user reads the question and answers it.
+    QString title;
+    QString message;
+    bool windowShown = false;
+    bool answered = false;
+    QTimer user;
+    user.setInterval(10);
+    connect(&user, &QTimer::timeout, &app, [&] {
+        auto* question = app.window().findChild<MessageAlert*>(u"quitWithoutSavingQuestion"_s);
+        if (!question || !question->isVisible() || !question->hasFocus())
+            return;
+        user.stop();
+        title = question->title();
+        message = question->message();
+        windowShown = app.window().isVisible()
+            && QRect(question->mapTo(&app.window(), QPoint()), question->size()) == app.window().content()->geometry();
+        answered = answerAlert(question, how);
+    });
+    bool returned = false;
+    QStringList kept;
+    QTimer::singleShot(0, &app, [&] {
+        user.start();
+        app.quit();
+        returned = true;
+        // Looked at before the loop ends (ending it saves once more, and keeps what it cannot).
+        kept = QDir(recovery.folderPath()).entryList(QDir::Files | QDir::Hidden);
+        // Still here: end this test's loop another way.
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(7); });
+    });
+    QCOMPARE(runEventLoop(), quits ? 0 : 7);
+    QVERIFY(returned);
+    QVERIFY(answered);
+    QVERIFY(windowShown);
+    QCOMPARE(title, u"Unable to Save Prompt"_s);
+    QVERIFY2(message.contains(folder), qPrintable(message));
+    QVERIFY2(message.contains(recovery.folderPath()), qPrintable(message));
+    // Gone with its answer.
+    QVERIFY(!app.window().findChild<MessageAlert*>(u"quitWithoutSavingQuestion"_s));
+    QCOMPARE(kept.size(), quits ? 1 : 0);
+    QVERIFY(app.store().isDirty());
+}
+
+// A library that cannot be read at start: the app runs on the built-in prompts and says why in its window.
+void tst_Shell::unreadableLibraryIsReportedInTheWindow()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(u"Quillbox"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(PromptRepository(folder).filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"prompts\": [ {\"title\": \"half a libr");
+    file.close();
+    QuillboxApp app { PromptRepository(folder), RecoveryFiles(home.filePath(u"state"_s)) };
+    app.start();
+    app.showWindowForKeyboard();
+
+    auto* root = qobject_cast<QuillboxRootView*>(app.window().content());
+    QVERIFY(root);
+    QTRY_VERIFY(root->errorAlert() && root->errorAlert()->isVisible());
+    const QPointer<StoreErrorAlert> alert = root->errorAlert();
+    QCOMPARE(alert->title(), u"Unable to Read the Library"_s);
+    QVERIFY2(alert->message().contains(u"not a valid Quillbox document"_s), qPrintable(alert->message()));
+    QCOMPARE(alert->geometry(), root->rect());
+    QTRY_VERIFY(alert->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!alert);
+    QVERIFY(!app.store().lastError());
+    // Escape was the alert's: the window stays.
+    QVERIFY(app.window().isVisible());
+    QCOMPARE(app.store().prompts().size(), PromptStore::defaultPrompts().size());
 }
 
 void tst_Shell::laterLaunchHandsOverToTheRunningOne()

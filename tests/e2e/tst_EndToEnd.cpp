@@ -107,9 +107,9 @@ constexpr QPoint rowDeleteButton(int row)
 // Settings, with the fonts the project installs (DejaVu Sans): below the 60-point header and the 16-point margin,
 // the "Appearance" card, then the "Behavior" card with its two switch rows, then the "Data" card whose first row
 // ends in "Show in Files". The switches and the button sit at the right end of their rows.
-constexpr QPoint launchAtLoginSwitch(398, 268);
-constexpr QPoint closeAfterCopySwitch(398, 319);
-constexpr QPoint showInFilesButton(358, 428);
+constexpr QPoint launchAtLoginSwitch(413, 268);
+constexpr QPoint closeAfterCopySwitch(413, 319);
+constexpr QPoint showInFilesButton(373, 428);
 
 } // namespace Layout
 
@@ -659,26 +659,19 @@ void tst_EndToEnd::corruptLibraryIsReportedAndKeptAside()
     // Reading it wrote nothing.
     QCOMPARE(LibraryFile::bytes(m_session->libraryFile()), corrupt);
 
-    // The alert comes with the window. Its message ("The selected file is not a valid Quillbox document.") is only
-    // pixels to an outside observer: the screenshot shows it; the title is what is checked.
+    // The alert comes with the window, drawn inside it: no window of its own. Its title and message ("The selected file
+    // is not a valid Quillbox document.") are only pixels to an outside observer: the screenshot shows them.
     const std::optional<Window> popup = openFromIcon(*icon);
     E2E_VERIFY(popup);
-    std::optional<Window> alert;
-    E2E_WAIT_FOR((alert = m_session->windowNamed(u"Unable to Read the Library"_s)).has_value());
-    E2E_VERIFY(m_session->waitForStillPicture(alert->id));
+    E2E_WAIT_FOR(m_session->focusedWindow() == popup->id);
+    E2E_VERIFY(m_session->waitForStillPicture(popup->id));
     m_session->screenshot(u"alert"_s);
-    m_session->focusWindow(alert->id);
-    // OK (Escape) closes it; the built-in prompts are listed in their order. With no window manager to hand the focus
-    // back, it goes to the root window when the alert closes, and the popup, like a menu, may hide itself for that:
-    // the wait is over once it has either gone or kept the focus. "Open Quillbox" in the icon's menu brings it back
-    // (a click on the icon right after the popup hid itself would count as the click that closed it).
-    m_session->key(u"Escape"_s);
-    E2E_WAIT_FOR(!m_session->windowNamed(u"Unable to Read the Library"_s).has_value());
-    std::optional<Window> window;
-    E2E_WAIT_FOR(!(window = m_session->mainWindow()) || m_session->focusedWindow() == window->id);
-    if (!window)
-        window = openFromTrayMenu(*icon);
-    E2E_VERIFY(window);
+    E2E_VERIFY(!m_session->windowNamed(u"Unable to Read the Library"_s));
+    // OK (Escape) closes it, and only it: the window changes and stays (on the library, Escape would hide it). The
+    // built-in prompts are listed in their order.
+    E2E_VERIFY(keyAndWaitForChange(*popup, u"Escape"_s));
+    const std::optional<Window> window = m_session->mainWindow();
+    E2E_VERIFY(window && window->id == popup->id);
     E2E_VERIFY(m_session->waitForStillPicture(window->id));
     m_session->screenshot(u"built-in-prompts"_s);
     m_session->click(at(*window, Layout::rowCopyArea(4)));

@@ -239,9 +239,15 @@ void tst_X11GlobalShortcuts::x11DesktopServiceGrabsWithoutPortal()
     // No bus at all: no portal to ask.
     DesktopGlobalShortcutService service(QDBusConnection(u"no-bus"_s));
     QSignalSpy presses(&service, &GlobalShortcutService::activated);
+    // The key is set before the portal's answer, as at start-up on a slow bus: the grab that follows the answer is
+    // announced once (the shell reports each announcement).
+    QList<State> announced;
+    connect(&service, &GlobalShortcutService::statusChanged, this,
+            [&announced](const GlobalShortcutService::Status& status) { announced.append(status.state); });
     service.setShortcut(ctrlAltSpace);
     QTRY_COMPARE(service.status().state, State::active);
     QCOMPARE(service.backend(), DesktopGlobalShortcutService::Backend::x11);
+    QCOMPARE(announced.count(State::active), 1);
     xdotool({ u"key"_s, u"ctrl+alt+space"_s });
     QTRY_COMPARE(presses.count(), 1);
 }

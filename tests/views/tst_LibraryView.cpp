@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "LibraryTestSupport.h"
-#include "design/DeleteDialogButton.h"
+#include "design/AlertButton.h"
 #include "design/LanternColors.h"
 #include "design/LanternFonts.h"
 #include "design/LanternIconButton.h"

@@ -1,13 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Quillbox developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "AlertTestSupport.h"
 #include "LibraryTestSupport.h"
 #include "RootTestFakes.h"
 #include "SettingsTestFakes.h"
-#include "design/DeleteDialogButton.h"
+#include "design/AlertButton.h"
 #include "design/FormButton.h"
 #include "design/LanternIconButton.h"
 #include "design/LanternTheme.h"
+#include "design/MessageAlert.h"
+#include "model/PromptDocumentCodec.h"
 #include "services/AppAppearanceController.h"
 #include "services/AppSettings.h"
 #include "services/DesktopColorSchemeMonitor.h"
@@ -27,7 +30,10 @@
 #include "views/VariableFillView.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -175,6 +181,10 @@ private Q_SLOTS:
     void clipboardFailureShowsAlertAndKeepsWindow();
     void alertFollowsLastError();
     void errorRaisedWhileHiddenShowsOnNextOpening();
+    void unreadableLibraryAtStartIsAnAlertInTheWindow_data();
+    void unreadableLibraryAtStartIsAnAlertInTheWindow();
+    void settingsAlertsAreInTheWindow_data();
+    void settingsAlertsAreInTheWindow();
     void saveFromEditorShowsSavedToast_data();
     void saveFromEditorShowsSavedToast();
     void confirmedDeleteShowsDeletedToast();
@@ -315,7 +325,8 @@ void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow_data()
     QTest::addColumn<QString>("dismissal");
     QTest::newRow("OK pressed") << u"ok"_s;
     QTest::newRow("Escape pressed") << u"escape"_s;
-    QTest::newRow("alert closed") << u"close"_s;
+    QTest::newRow("click on the scrim") << u"scrim"_s;
+    QTest::newRow("Return") << u"return"_s;
 }
 
 void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow()
@@ -331,10 +342,11 @@ void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow()
     QCOMPARE(w.store->lastError(), clipboardError);
     QTRY_VERIFY(w.root->errorAlert() && w.root->errorAlert()->isVisible());
     StoreErrorAlert* alert = w.root->errorAlert();
-    QCOMPARE(alert->windowTitle(), u"Unable to Save Prompt"_s);
-    QCOMPARE(alert->text(), u"Unable to Save Prompt"_s);
+    QCOMPARE(alert->title(), u"Unable to Save Prompt"_s);
     QCOMPARE(alert->message(), clipboardError);
-    QCOMPARE(alert->windowModality(), Qt::WindowModal);
+    // Over the whole window, with the keyboard.
+    QCOMPARE(alert->geometry(), w.root->rect());
+    QVERIFY(alert->hasFocus());
     QCOMPARE(alert->buttons().size(), 1);
     QCOMPARE(alert->okButton()->text(), u"OK"_s);
     drainQueuedCalls();
@@ -345,8 +357,10 @@ void QuillboxRootViewTest::clipboardFailureShowsAlertAndKeepsWindow()
         QTest::mouseClick(alert->okButton(), Qt::LeftButton);
     else if (dismissal == u"escape"_s)
         QTest::keyClick(alert, Qt::Key_Escape);
+    else if (dismissal == u"return"_s)
+        QTest::keyClick(alert, Qt::Key_Return);
     else
-        alert->close();
+        QTest::mouseClick(alert, Qt::LeftButton, {}, QPoint(8, 8));
 
     QTRY_COMPARE(w.store->lastError(), std::nullopt);
     QVERIFY(!w.root->errorAlert());
@@ -395,6 +409,119 @@ void QuillboxRootViewTest::errorRaisedWhileHiddenShowsOnNextOpening()
     QCOMPARE(w.root->errorAlert()->message(), u"Saving failed."_s);
     QTest::mouseClick(w.root->errorAlert()->okButton(), Qt::LeftButton);
     QTRY_COMPARE(w.store->lastError(), std::nullopt);
+}
+
+void QuillboxRootViewTest::unreadableLibraryAtStartIsAnAlertInTheWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK") << u"OK"_s;
+    // OK is the default and the cancel answer alike.
+    QTest::newRow("Return") << u"return"_s;
+    QTest::newRow("Escape") << u"escape"_s;
+    QTest::newRow("click beside the card") << u"scrim"_s;
+}
+
+// What the app shows when it starts on a library it cannot read: the built-in prompts, and over them, once the window
+// is up, the alert saying why.
+void QuillboxRootViewTest::unreadableLibraryAtStartIsAnAlertInTheWindow()
+{
+    QFETCH(QString, how);
+    RootWindow w([](RootWindow& r) {
+        const QString path = r.repository().filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("{\"prompts\": [ {\"title\": \"half a libr");
+        file.close();
+        r.store = std::make_unique<PromptStore>(r.repository());
+    });
+    QCOMPARE(w.store->lastErrorKind(), PromptStore::ErrorKind::reading);
+    const std::optional<QString> error = w.store->lastError();
+    QVERIFY(error);
+
+    w.open();
+    QTRY_VERIFY(w.root->errorAlert() && w.root->errorAlert()->isVisible());
+    const QPointer<StoreErrorAlert> alert = w.root->errorAlert();
+    QCOMPARE(alert->title(), u"Unable to Read the Library"_s);
+    QCOMPARE(alert->message(), *error);
+    QCOMPARE(alert->parentWidget(), static_cast<QWidget*>(w.root));
+    QCOMPARE(alert->geometry(), w.root->rect());
+    QVERIFY(alert->hasFocus());
+    // The shortcut bringing the window up again leaves the keys with the alert, not with the search field under it.
+    w.root->presentForKeyboard();
+    QVERIFY(alert->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), u"ab"_s);
+    QCOMPARE(w.library()->searchField()->lineEdit()->text(), QString());
+
+    QVERIFY(answerAlert(alert, how));
+
+    QTRY_COMPARE(w.store->lastError(), std::nullopt);
+    QVERIFY(!w.root->errorAlert());
+    QTRY_VERIFY(!alert);
+    // Escape answered the alert and did not also hide the window.
+    drainQueuedCalls();
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(w.library()->listModel()->rowCount(), PromptStore::defaultPrompts().size());
+    // The keyboard is back with the library.
+    QVERIFY(w.library()->isAncestorOf(QApplication::focusWidget()));
+}
+
+void QuillboxRootViewTest::settingsAlertsAreInTheWindow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("imported");
+
+    // Cancel is the import's default: replacing the library takes a deliberate answer.
+    QTest::newRow("import, Return") << u"import"_s << u"return"_s << false;
+    QTest::newRow("import, Escape") << u"import"_s << u"escape"_s << false;
+    QTest::newRow("import, Return on a focused Import and Replace") << u"import"_s << u"tab, tab, return"_s << true;
+    QTest::newRow("import, Import and Replace") << u"import"_s << u"Import and Replace"_s << true;
+    QTest::newRow("failed export, Return") << u"export"_s << u"return"_s << false;
+    QTest::newRow("failed export, Escape") << u"export"_s << u"escape"_s << false;
+}
+
+// The settings screen's alerts, reached as a user reaches them: over the whole window, answered there, and the
+// screen's own Return (Done) and Escape (back) untouched by the keys that answer them.
+void QuillboxRootViewTest::settingsAlertsAreInTheWindow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, how);
+    QFETCH(bool, imported);
+    RootWindow w;
+    const QStringList before = titlesOf(w.store->prompts());
+    const QString backup = w.dir.filePath(u"backup.json"_s);
+    const std::optional<QByteArray> bytes
+        = PromptDocumentCodec::encode(PromptDocument { 2, promptsTitled({ u"Zeta"_s, u"Alpha"_s }) });
+    QVERIFY(bytes);
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size());
+    file.close();
+    w.dialogs.importAnswer = backup;
+    // A folder that is a file: no export can be written there.
+    w.dialogs.exportAnswer = backup + u"/Quillbox-Backup.json"_s;
+    w.open();
+    QTest::mouseClick(w.library()->settingsButton(), Qt::LeftButton);
+    auto* settings = w.screenAs<SettingsView>();
+    QVERIFY(settings);
+
+    QTest::mouseClick(settings->findChild<QAbstractButton*>(action + u"Button"_s), Qt::LeftButton);
+    MessageAlert* alert = action == u"import"_s ? settings->importConfirmation() : settings->errorAlert();
+    QTRY_VERIFY(alert && alert->isVisible());
+    QCOMPARE(alert->title(),
+             action == u"import"_s ? u"Importing Replaces Current Prompts"_s : u"Unable to Complete the Operation"_s);
+    QCOMPARE(QRect(alert->mapTo(w.root, QPoint()), alert->size()), w.root->rect());
+    QVERIFY(alert->hasFocus());
+
+    QVERIFY(answerAlert(alert, how));
+
+    QTRY_VERIFY(!alert->isVisible());
+    QCOMPARE(w.root->route(), LanternRoute::settings());
+    QCOMPARE(w.screenAs<SettingsView>(), settings);
+    QVERIFY(!settings->isShowingErrorAlert());
+    const QStringList expected = imported ? QStringList { u"Zeta"_s, u"Alpha"_s } : before;
+    QCOMPARE(titlesOf(w.store->prompts()), expected);
+    QVERIFY(w.window->isVisible());
 }
 
 void QuillboxRootViewTest::saveFromEditorShowsSavedToast_data()

@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Quillbox developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "AlertTestSupport.h"
 #include "LibraryTestSupport.h"
 #include "SettingsTestFakes.h"
+#include "design/FloatingScrollIndicator.h"
 #include "design/FormLabel.h"
 #include "design/LanternTheme.h"
 #include "design/LineLimitedLabel.h"
+#include "design/MessageAlert.h"
 #include "design/SegmentedPicker.h"
 #include "model/PromptDocumentCodec.h"
 #include "services/AppAppearanceController.h"
@@ -14,6 +17,7 @@
 #include "services/DesktopColorSchemeMonitor.h"
 #include "services/LaunchAtLoginController.h"
 #include "services/QtFileDialogs.h"
+#include "views/SettingsCard.h"
 #include "views/SettingsView.h"
 
 #include <QAbstractButton>
@@ -23,12 +27,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -102,20 +108,8 @@ struct SettingsScreen
     }
     LanternColorScheme windowScheme() const { return LanternTheme::colorSchemeOf(view->window()->palette()); }
 
-    // Clicks a button of an open message box by its text.
-    static bool answer(QMessageBox* box, const QString& buttonText)
-    {
-        if (!box || !box->isVisible())
-            return false;
-        const QList<QAbstractButton*> buttons = box->buttons();
-        for (QAbstractButton* candidate : buttons) {
-            if (candidate->text() == buttonText) {
-                QTest::mouseClick(candidate, Qt::LeftButton);
-                return true;
-            }
-        }
-        return false;
-    }
+    // Clicks a button of an open alert by its text.
+    static bool answer(MessageAlert* alert, const QString& buttonText) { return answerAlert(alert, buttonText); }
 };
 
 // A file holding `document` exactly as the app writes backups.
@@ -202,6 +196,7 @@ private slots:
     void closeAfterCopyingStoresTheBool();
 
     void cancelledImportDialogChangesNothing();
+    void confirmedImportReplacesInTheFilesOrder_data();
     void confirmedImportReplacesInTheFilesOrder();
     void cancelledConfirmationKeepsThePromptsAndAsksAgain_data();
     void cancelledConfirmationKeepsThePromptsAndAsksAgain();
@@ -230,6 +225,8 @@ private slots:
     void shortcutStatusLine_data();
     void shortcutStatusLine();
     void longLibraryPathWrapsThenElides();
+    void cardsAreCentredAndScrollWithTheFloatingIndicator_data();
+    void cardsAreCentredAndScrollWithTheFloatingIndicator();
 
     void importDialogOffersOnlyJsonFiles();
     void exportThroughTheRealDialogWritesWhereChosen();
@@ -402,14 +399,17 @@ void SettingsViewTest::launchAtLoginShowsWhatTheItemReports()
 
 void SettingsViewTest::failingRemovalShowsThePlatformText_data()
 {
-    QTest::addColumn<bool>("byEscape");
-    QTest::newRow("dismissed with OK") << false;
-    QTest::newRow("dismissed with Escape") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("dismissed with OK") << u"OK"_s;
+    QTest::newRow("dismissed with Escape") << u"escape"_s;
+    // OK is the default answer: Return takes it (and is not the screen's Done).
+    QTest::newRow("dismissed with Return") << u"return"_s;
+    QTest::newRow("dismissed with a click beside the card") << u"scrim"_s;
 }
 
 void SettingsViewTest::failingRemovalShowsThePlatformText()
 {
-    QFETCH(bool, byEscape);
+    QFETCH(QString, how);
     SettingsScreen screen([](SettingsScreen& s) {
         s.loginItems.current = LoginItemStatus::enabled;
         s.loginItems.unregisterError = u"Cannot remove <autostart> entry: Operation not permitted"_s;
@@ -423,20 +423,22 @@ void SettingsViewTest::failingRemovalShowsThePlatformText()
     // Still registered, so the switch springs back on.
     QVERIFY(screen.launchSwitch()->isChecked());
     QTRY_VERIFY(screen.view->isShowingErrorAlert());
-    QMessageBox* alert = screen.view->errorAlert();
-    QCOMPARE(alert->text(), u"Unable to Complete the Operation"_s);
+    MessageAlert* alert = screen.view->errorAlert();
+    QCOMPARE(alert->title(), u"Unable to Complete the Operation"_s);
     const QString platformText = u"Cannot remove <autostart> entry: Operation not permitted"_s;
-    QCOMPARE(alert->informativeText(), platformText);
+    QCOMPARE(alert->message(), platformText);
     // Shown as written, never read as markup.
-    QCOMPARE(alert->findChild<QLabel*>(u"qt_msgbox_informativelabel"_s)->textFormat(), Qt::PlainText);
+    QCOMPARE(alert->messageView()->toPlainText(), platformText);
     QCOMPARE(screen.view->launchAtLogin()->errorMessage(), std::optional<QString>(platformText));
+    // In the window, over the whole screen, with the keyboard; its one button is "OK".
+    QCOMPARE(alert->parentWidget(), static_cast<QWidget*>(screen.view.get()));
+    QCOMPARE(alert->geometry(), screen.view->rect());
+    QVERIFY(alert->hasFocus());
+    QCOMPARE(alert->buttons().size(), 1);
+    QCOMPARE(alert->defaultButton(), alert->cancelButton());
+    QCOMPARE(alert->defaultButton()->text(), u"OK"_s);
 
-    if (byEscape) {
-        QApplication::setActiveWindow(alert);
-        QVERIFY(QTest::qWaitForWindowActive(alert));
-        QTest::keyClick(alert, Qt::Key_Escape);
-    } else
-        QVERIFY(SettingsScreen::answer(alert, u"OK"_s));
+    QVERIFY(answerAlert(alert, how));
 
     QTRY_VERIFY(!screen.view->isShowingErrorAlert());
     QVERIFY(!screen.view->launchAtLogin()->errorMessage());
@@ -539,8 +541,17 @@ void SettingsViewTest::cancelledImportDialogChangesNothing()
     QVERIFY(!screen.store()->isDirty());
 }
 
+void SettingsViewTest::confirmedImportReplacesInTheFilesOrder_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Import and Replace clicked") << u"Import and Replace"_s;
+    // Return answers the button the user moved the focus to.
+    QTest::newRow("Return on a focused Import and Replace (Tab twice)") << u"tab, tab, return"_s;
+}
+
 void SettingsViewTest::confirmedImportReplacesInTheFilesOrder()
 {
+    QFETCH(QString, how);
     SettingsScreen screen;
     QVERIFY(screen.isActive());
     QList<PromptSnippet> backup = promptsTitled({ u"Zeta"_s, u"Alpha"_s, u"Mu"_s });
@@ -553,14 +564,17 @@ void SettingsViewTest::confirmedImportReplacesInTheFilesOrder()
     screen.click(u"importButton"_s);
     QTRY_VERIFY(screen.view->isShowingImportConfirmation());
     QCOMPARE(screen.view->pendingImportPath(), std::optional<QString>(path));
-    QMessageBox* confirmation = screen.view->importConfirmation();
-    QCOMPARE(confirmation->text(), u"Importing Replaces Current Prompts"_s);
-    QCOMPARE(confirmation->informativeText(),
-             u"Export a backup first. The imported file's prompt order will be preserved."_s);
+    MessageAlert* confirmation = screen.view->importConfirmation();
+    QCOMPARE(confirmation->title(), u"Importing Replaces Current Prompts"_s);
+    QCOMPARE(confirmation->message(), u"Export a backup first. The imported file's prompt order will be preserved."_s);
+    QCOMPARE(confirmation->geometry(), screen.view->rect());
+    QVERIFY(confirmation->hasFocus());
+    QCOMPARE(confirmation->cancelButton()->text(), u"Cancel"_s);
+    QCOMPARE(confirmation->defaultButton(), confirmation->cancelButton());
     // Nothing happens before the answer.
     QCOMPARE(screen.titles(), seedTitles);
 
-    QVERIFY(SettingsScreen::answer(confirmation, u"Import and Replace"_s));
+    QVERIFY(answerAlert(confirmation, how));
 
     QCOMPARE(screen.titles(), (QStringList { u"Zeta"_s, u"Alpha"_s, u"Mu"_s }));
     QVERIFY(screen.store()->prompts().at(0).id != screen.store()->prompts().at(2).id);
@@ -572,16 +586,19 @@ void SettingsViewTest::confirmedImportReplacesInTheFilesOrder()
 
 void SettingsViewTest::cancelledConfirmationKeepsThePromptsAndAsksAgain_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("Cancel button") << 0;
-    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << u"Cancel"_s;
+    QTest::newRow("Escape") << u"escape"_s;
     // Replacing the library is never what a stray Return does.
-    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Return") << u"return"_s;
+    QTest::newRow("Return on a focused Cancel (Tab)") << u"tab, return"_s;
+    QTest::newRow("Escape on a focused Import and Replace") << u"tab, tab, escape"_s;
+    QTest::newRow("click beside the card") << u"scrim"_s;
 }
 
 void SettingsViewTest::cancelledConfirmationKeepsThePromptsAndAsksAgain()
 {
-    QFETCH(int, key);
+    QFETCH(QString, how);
     SettingsScreen screen;
     QVERIFY(screen.isActive());
     const QString path = screen.dir.filePath(u"backup.json"_s);
@@ -590,14 +607,7 @@ void SettingsViewTest::cancelledConfirmationKeepsThePromptsAndAsksAgain()
 
     screen.click(u"importButton"_s);
     QTRY_VERIFY(screen.view->isShowingImportConfirmation());
-    QMessageBox* confirmation = screen.view->importConfirmation();
-    if (key == 0) {
-        QVERIFY(SettingsScreen::answer(confirmation, u"Cancel"_s));
-    } else {
-        QApplication::setActiveWindow(confirmation);
-        QVERIFY(QTest::qWaitForWindowActive(confirmation));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    }
+    QVERIFY(answerAlert(screen.view->importConfirmation(), how));
 
     QTRY_VERIFY(!screen.view->isShowingImportConfirmation());
     QVERIFY(!screen.view->pendingImportPath());
@@ -647,7 +657,7 @@ void SettingsViewTest::failedImportShowsTheReasonAndKeepsTheList()
     QVERIFY(SettingsScreen::answer(screen.view->importConfirmation(), u"Import and Replace"_s));
 
     QTRY_VERIFY(screen.view->isShowingErrorAlert());
-    QCOMPARE(screen.view->errorAlert()->informativeText(), message);
+    QCOMPARE(screen.view->errorAlert()->message(), message);
     QCOMPARE(screen.titles(), seedTitles);
     QVERIFY(!screen.store()->isDirty());
     QVERIFY(!screen.view->pendingImportPath());
@@ -710,7 +720,7 @@ void SettingsViewTest::failedExportShowsThePlatformText()
     screen.click(u"exportButton"_s);
 
     QTRY_VERIFY(screen.view->isShowingErrorAlert());
-    QCOMPARE(screen.view->errorAlert()->informativeText(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    QCOMPARE(screen.view->errorAlert()->message(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     QCOMPARE(screen.view->localError(), std::optional<QString>(QString::fromLocal8Bit(std::strerror(ENOTDIR))));
     // The library itself was still written before the failed export.
     QVERIFY(!screen.store()->isDirty());
@@ -862,6 +872,53 @@ void SettingsViewTest::longLibraryPathWrapsThenElides()
     QVERIFY(deep.startsWith(lines.at(0)));
     QVERIFY(lines.at(1).endsWith(u"…"_s));
     QVERIFY(label->height() >= 2 * label->fontMetrics().lineSpacing());
+}
+
+void SettingsViewTest::cardsAreCentredAndScrollWithTheFloatingIndicator_data()
+{
+    QTest::addColumn<int>("windowHeight");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("the window's height: the cards scroll") << 640 << true;
+    QTest::newRow("taller than the cards: nothing scrolls") << 1600 << false;
+}
+
+void SettingsViewTest::cardsAreCentredAndScrollWithTheFloatingIndicator()
+{
+    QFETCH(int, windowHeight);
+    QFETCH(bool, scrolls);
+    SettingsScreen screen;
+    screen.view->resize(460, windowHeight);
+    QVERIFY(screen.isActive());
+    auto* area = screen.child<QScrollArea>(u"formScrollArea"_s);
+    auto* indicator = screen.child<FloatingScrollIndicator>(u"formScrollIndicator"_s);
+    QVERIFY(area && indicator);
+    QTRY_COMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
+
+    // No classic scroll bar takes room from the cards; the thin indicator floats over the right margin instead.
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(indicator->isVisible(), scrolls);
+    const QRect indicatorRect(indicator->mapTo(screen.view.get(), QPoint()), indicator->size());
+    QVERIFY(indicatorRect.right() < screen.view->width());
+
+    const QList<SettingsCard*> cards = screen.view->findChildren<SettingsCard*>();
+    QCOMPARE(cards.size(), 5);
+    for (const SettingsCard* card : cards) {
+        const int left = card->mapTo(screen.view.get(), QPoint()).x();
+        const int right = screen.view->width() - (left + card->width());
+        QCOMPARE(left, 16);
+        QVERIFY2(left == right, qPrintable(u"%1: %2 left, %3 right"_s.arg(card->title()).arg(left).arg(right)));
+        // The indicator stays in the margin, clear of the card.
+        if (scrolls)
+            QVERIFY(indicatorRect.left() >= left + card->width());
+    }
+
+    if (scrolls) {
+        // Dragging the indicator scrolls the cards; the wheel over the cards moves the indicator.
+        indicator->setValue(indicator->maximum());
+        QCOMPARE(area->verticalScrollBar()->value(), area->verticalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(0);
+        QCOMPARE(indicator->value(), 0);
+    }
 }
 
 // --- The real Qt dialogs ---

@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Quillbox developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "design/FloatingScrollIndicator.h"
 #include "design/FormLabel.h"
+#include "design/FormTextField.h"
 #include "design/LanternTheme.h"
 #include "views/VariableChips.h"
 #include "views/VariableFillView.h"
@@ -87,6 +89,9 @@ private slots:
     void previewFollowsEveryEdit();
     void previewIsSelectableButNeverEditable();
     void longFormScrollsToTheFocusedField();
+    void cardsAreCentredAndScrollWithTheFloatingIndicator_data();
+    void cardsAreCentredAndScrollWithTheFloatingIndicator();
+    void longPreviewScrollsWithTheIndicatorBesideTheText();
 
     void chipsShowOneBracedChipPerNameInOrder();
     void longChipRowScrollsSidewaysInsteadOfWrapping();
@@ -372,6 +377,77 @@ void VariableFillViewTest::longFormScrollsToTheFocusedField()
     const QRect visible = scrollArea->viewport()->rect();
     const QRect lastRect(last->mapTo(scrollArea->viewport(), QPoint()), last->size());
     QVERIFY2(visible.contains(lastRect), "the focused field is scrolled into view");
+}
+
+void VariableFillViewTest::cardsAreCentredAndScrollWithTheFloatingIndicator_data()
+{
+    QTest::addColumn<int>("variableCount");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("two fields: nothing scrolls") << 2 << false;
+    QTest::newRow("fourteen fields: the form scrolls") << 14 << true;
+}
+
+void VariableFillViewTest::cardsAreCentredAndScrollWithTheFloatingIndicator()
+{
+    QFETCH(int, variableCount);
+    QFETCH(bool, scrolls);
+    QString body;
+    for (int i = 1; i <= variableCount; ++i) {
+        body += u"Step %1: {{value_%1}}\n"_s.arg(i);
+    }
+    FillForm form(u"Steps"_s, body);
+    QVERIFY(form.isActive());
+    auto* area = form.view->findChild<QScrollArea*>(u"formScrollArea"_s);
+    auto* indicator = form.view->findChild<FloatingScrollIndicator*>(u"formScrollIndicator"_s);
+    QVERIFY(area && indicator);
+    QTRY_COMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(indicator->isVisible(), scrolls);
+    const int indicatorLeft = indicator->mapTo(form.view.get(), QPoint()).x();
+
+    // Every field's card and the preview's card: the same margin on both sides, the indicator in the right one.
+    QList<QWidget*> cards;
+    for (FormTextField* field : form.view->findChildren<FormTextField*>()) {
+        cards.append(field);
+    }
+    cards.append(form.view->findChild<QWidget*>(u"previewCard"_s));
+    QCOMPARE(cards.size(), variableCount + 1);
+    for (const QWidget* card : std::as_const(cards)) {
+        const int left = card->mapTo(form.view.get(), QPoint()).x();
+        const int right = form.view->width() - (left + card->width());
+        QCOMPARE(left, 16);
+        QCOMPARE(right, left);
+        QVERIFY(indicatorLeft >= left + card->width());
+    }
+}
+
+void VariableFillViewTest::longPreviewScrollsWithTheIndicatorBesideTheText()
+{
+    QString body = u"{{name}}\n"_s;
+    for (int i = 1; i <= 80; ++i) {
+        body += u"Line %1 of a long prompt\n"_s.arg(i);
+    }
+    FillForm form(u"Long"_s, body);
+    QVERIFY(form.isActive());
+    QTextEdit* preview = form.preview();
+    auto* card = form.view->findChild<QWidget*>(u"previewCard"_s);
+    auto* indicator = card->findChild<FloatingScrollIndicator*>(u"previewScrollIndicator"_s);
+    QVERIFY(indicator);
+    QTRY_VERIFY(preview->verticalScrollBar()->maximum() > 0);
+    QVERIFY(!preview->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(indicator->isVisible());
+
+    // The text keeps the card's whole width inside its padding; the indicator floats in the padding on the right.
+    QCOMPARE(preview->geometry().left(), card->width() - 1 - preview->geometry().right());
+    QCOMPARE(preview->viewport()->width(), preview->width());
+    QVERIFY(indicator->geometry().left() > preview->geometry().right());
+    QVERIFY(indicator->geometry().right() < card->width());
+
+    // Moving the indicator scrolls the text, and scrolling the text moves the indicator.
+    indicator->setValue(indicator->maximum());
+    QCOMPARE(preview->verticalScrollBar()->value(), indicator->maximum());
+    preview->verticalScrollBar()->setValue(0);
+    QCOMPARE(indicator->value(), 0);
 }
 
 void VariableFillViewTest::chipsShowOneBracedChipPerNameInOrder()

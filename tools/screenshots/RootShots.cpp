@@ -1,19 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Quillbox developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Screenshots of the root view: the library with a toast, the store's error alert over the window, and the notice
-// for a prompt that no longer exists.
+// Screenshots of the root view: the library with a toast, the store's error alert over the window (and one with a
+// message too long for the window), and the notice for a prompt that no longer exists.
 
 #include "ScreenshotRegistry.h"
 #include "services/AppSettings.h"
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"
 #include "views/QuillboxRootView.h"
-#include "views/StoreErrorAlert.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QPainter>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -52,40 +49,12 @@ void settleEvents()
     }
 }
 
-// A window-modal alert is a window of its own, which a grab of the view does not include. The desktop centres it
-// over the window; the shot draws it there, over the window dimmed the way a modal dialog leaves it.
+// The store's error, as the alert the window shows over every screen.
 void showErrorAlert(QWidget* widget)
 {
-    auto* view = static_cast<QuillboxRootView*>(widget);
-    view->findChild<PromptStore*>()->setLastError(u"Unable to write to the clipboard."_s);
+    static_cast<QuillboxRootView*>(widget)->findChild<PromptStore*>()->setLastError(
+        u"Unable to write to the clipboard."_s);
     settleEvents();
-    StoreErrorAlert* alert = view->errorAlert();
-    if (!alert)
-        return;
-    // QMessageBox wraps its texts at half the screen's width, and the offscreen screen at ratio 2 is only 400
-    // points wide; on a desktop screen both lines fit.
-    for (QLabel* label : alert->findChildren<QLabel*>())
-        label->setWordWrap(false);
-    alert->setFixedSize(alert->sizeHint());
-    settleEvents();
-    const QPixmap picture = alert->grab();
-    alert->hide();
-
-    auto* overlay = new QLabel(view);
-    QPixmap composed(view->size() * picture.devicePixelRatio());
-    composed.setDevicePixelRatio(picture.devicePixelRatio());
-    composed.fill(QColor(0, 0, 0, 40));
-    {
-        QPainter painter(&composed);
-        const QSizeF size = picture.deviceIndependentSize();
-        painter.drawPixmap(QPointF((view->width() - size.width()) / 2, (view->height() - size.height()) / 3), picture);
-        painter.setPen(QColor(0, 0, 0, 70));
-        painter.drawRect(QRectF(QPointF((view->width() - size.width()) / 2, (view->height() - size.height()) / 3), size)
-                             .adjusted(-0.5, -0.5, 0.5, 0.5));
-    }
-    overlay->setPixmap(composed);
-    overlay->setGeometry(view->rect());
-    overlay->show();
 }
 
 const ScreenshotRegistration toast({
@@ -98,6 +67,27 @@ const ScreenshotRegistration errorAlert({
     u"root-error-alert"_s,
     [](LanternColorScheme scheme) { return rootView(scheme); },
     &showErrorAlert,
+});
+
+// What a start after several failed saves says: more paths than the window has room for, each one long word.
+void showLongErrorAlert(QWidget* widget)
+{
+    QStringList lines;
+    for (int run = 1; run <= 12; ++run)
+        lines.append(
+            u"/home/someone-with-a-long-name/.local/state/Quillbox/unsaved-prompts-2026-03-%1T09-41-07.json"_s.arg(
+                run, 2, 10, QLatin1Char('0')));
+    const QString notice = u"Quillbox could not save your last changes before it ended, so they were kept in:\n%1\n\n"
+                           u"To get them back, choose Import in Settings and pick that file."_s.arg(lines.join(u'\n'));
+    static_cast<QuillboxRootView*>(widget)->findChild<PromptStore*>()->setLastError(notice,
+                                                                                    PromptStore::ErrorKind::recovered);
+    settleEvents();
+}
+
+const ScreenshotRegistration longErrorAlert({
+    u"root-error-alert-long"_s,
+    [](LanternColorScheme scheme) { return rootView(scheme); },
+    &showLongErrorAlert,
 });
 
 const ScreenshotRegistration unavailablePrompt({

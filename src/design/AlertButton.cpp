@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quillbox developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "DeleteDialogButton.h"
+#include "AlertButton.h"
 
 #include "LanternColors.h"
 #include "LanternFonts.h"
@@ -22,7 +22,7 @@ QColor withOpacity(const QColor& color, qreal opacity)
 
 } // namespace
 
-DeleteDialogButton::DeleteDialogButton(const QString& text, Style style, QWidget* parent)
+AlertButton::AlertButton(const QString& text, Style style, QWidget* parent)
     : QAbstractButton(parent)
     , m_style(style)
 {
@@ -32,18 +32,18 @@ DeleteDialogButton::DeleteDialogButton(const QString& text, Style style, QWidget
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize DeleteDialogButton::sizeHint() const
+QSize AlertButton::sizeHint() const
 {
     const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
     return QSize(textWidth + 28, controlHeight);
 }
 
-QSize DeleteDialogButton::minimumSizeHint() const
+QSize AlertButton::minimumSizeHint() const
 {
     return sizeHint();
 }
 
-void DeleteDialogButton::paintEvent(QPaintEvent*)
+void AlertButton::paintEvent(QPaintEvent*)
 {
     const LanternColorScheme scheme = LanternTheme::colorScheme(this);
     const bool dark = scheme == LanternColorScheme::dark;
@@ -53,9 +53,10 @@ void DeleteDialogButton::paintEvent(QPaintEvent*)
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0, -0.5, -1);
     QColor label;
 
-    if (m_style == Style::prominent) {
-        const QColor red = LanternTheme::red(scheme);
-        painter.fillPath(LanternSurfaces::roundedRect(shape, cornerRadius), red);
+    if (m_style != Style::bordered) {
+        const QColor fill
+            = m_style == Style::destructive ? LanternTheme::red(scheme) : LanternTheme::systemBlue(scheme);
+        painter.fillPath(LanternSurfaces::roundedRect(shape, cornerRadius), fill);
         // A faint light edge inside the rim lifts the filled button off the dialog card.
         LanternSurfaces::strokeInside(painter, shape, cornerRadius, 0.5, withOpacity(Qt::white, dark ? 0.12 : 0.18));
         label = Qt::white;
@@ -83,7 +84,7 @@ void DeleteDialogButton::paintEvent(QPaintEvent*)
     }
 }
 
-void DeleteDialogButton::changeEvent(QEvent* event)
+void AlertButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
         update();

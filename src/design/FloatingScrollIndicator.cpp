@@ -3,9 +3,11 @@
 
 #include "FloatingScrollIndicator.h"
 
-#include "design/LanternColors.h"
-#include "design/LanternTheme.h"
+#include "LanternColors.h"
+#include "LanternTheme.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +21,34 @@ FloatingScrollIndicator::FloatingScrollIndicator(QScrollBar* source, QWidget* pa
     connect(source, &QScrollBar::rangeChanged, this, &FloatingScrollIndicator::sync);
     connect(source, &QScrollBar::valueChanged, this, &QScrollBar::setValue);
     restyle();
+}
+
+FloatingScrollIndicator* FloatingScrollIndicator::install(QAbstractScrollArea* area, QWidget* host)
+{
+    if (!host)
+        host = area;
+    QScrollBar* source = area->verticalScrollBar();
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* indicator = new FloatingScrollIndicator(source, host);
+    connect(indicator, &QScrollBar::valueChanged, source, &QScrollBar::setValue);
+    host->installEventFilter(indicator);
+    // Above the viewport, which the area may have raised when it was set up.
+    indicator->raise();
+    indicator->place();
+    indicator->sync();
+    return indicator;
+}
+
+bool FloatingScrollIndicator::eventFilter(QObject* watched, QEvent* event)
+{
+    // Watching the parent only when install() set it up.
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            place();
+        else if (event->type() == QEvent::PaletteChange)
+            restyle();
+    }
+    return QScrollBar::eventFilter(watched, event);
 }
 
 void FloatingScrollIndicator::sync()

@@ -5,6 +5,8 @@
 
 #include <QScrollBar>
 
+class QAbstractScrollArea;
+
 // A thin scroller floating over the right margin of its parent (a scroll area), like an overlay scroller: it
 // mirrors `source`, the parent's own vertical bar (kept hidden, for the range and the position), and shows only
 // while there is something to scroll. Moving its thumb moves nothing by itself: the owner decides whether to pass
@@ -16,8 +18,16 @@ class FloatingScrollIndicator : public QScrollBar
 public:
     static constexpr int indicatorWidth = 7;
     static constexpr int indicatorInset = 3;
+    // The room the indicator takes from its parent's right edge.
+    static constexpr int reservedWidth = indicatorWidth + indicatorInset;
 
     FloatingScrollIndicator(QScrollBar* source, QWidget* parent);
+
+    // The whole arrangement for a scroll area that needs nothing more: its vertical bar is turned off (it keeps the
+    // range and the position), the indicator floats over the right margin of `host` (the area itself unless given:
+    // a frame around the area whose padding has room for it), follows the host's size and colour scheme, and dragging
+    // its thumb scrolls the area.
+    static FloatingScrollIndicator* install(QAbstractScrollArea* area, QWidget* host = nullptr);
 
     // Takes the source's range, steps and value.
     void sync();
@@ -25,6 +35,9 @@ public:
     void place();
     // The thumb's colour follows the parent's colour scheme; call after its palette changed.
     void restyle();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QScrollBar* m_source;
