@@ -30,17 +30,18 @@ constexpr QSize appWindowSize(460, 640);
 
 // One output of a known size, and swaybar with its tray at the top. The last line writes the environment sway gives
 // the programs it starts (WAYLAND_DISPLAY, SWAYSOCK, DISPLAY) where the session reads it.
-QByteArray configuration(const QString& environmentFile)
+QByteArray configuration(const QString& environmentFile, int scale)
 {
-    return uR"(output HEADLESS-1 resolution %1x%2 position 0 0
+    return uR"(output HEADLESS-1 resolution %1x%2 position 0 0 scale %4
 bar {
     position top
     tray_output *
 }
 exec env > %3.part && mv %3.part %3
-)"_s.arg(SwaySession::outputSize.width())
-        .arg(SwaySession::outputSize.height())
+)"_s.arg(SwaySession::outputSize.width() * scale)
+        .arg(SwaySession::outputSize.height() * scale)
         .arg(environmentFile)
+        .arg(scale)
         .toUtf8();
 }
 
@@ -102,8 +103,9 @@ QString focusedIn(const QJsonObject& node)
 
 } // namespace
 
-SwaySession::SwaySession(const QString& outputDirectory)
+SwaySession::SwaySession(const QString& outputDirectory, int scale)
     : m_outputDirectory(outputDirectory)
+    , m_scale(scale)
 {
     QDir(m_outputDirectory).removeRecursively();
     QDir().mkpath(m_outputDirectory);
@@ -182,7 +184,8 @@ bool SwaySession::startSway(QString* error)
 {
     const QString environmentFile = m_home.path(u"sway-client.env"_s);
     const QString configFile = m_home.path(u"sway.conf"_s);
-    if (!writeFile(configFile, configuration(environmentFile), error) || !UnprivilegedUser::handOver(configFile, error))
+    if (!writeFile(configFile, configuration(environmentFile, m_scale), error)
+        || !UnprivilegedUser::handOver(configFile, error))
         return false;
 
     // Headless: no screen, no input devices (WLR_LIBINPUT_NO_DEVICES lets sway start without any), drawn in software.
@@ -430,8 +433,8 @@ QString SwaySession::describe()
     // What the app said first: the window tree is long and a failure message may be cut short.
     QString text;
     for (const auto& run : m_runs) {
-        text += u"%1 (pid %2) %3, stderr:\n%4\n"_s.arg(run->program())
-                    .arg(run->pid())
+        // Every run is the app's (as the desktop's user it is started through setpriv, which it replaces).
+        text += u"quillbox (pid %1) %2, stderr:\n%3\n"_s.arg(run->pid())
                     .arg(run->isRunning() ? u"running"_s : u"ended with %1"_s.arg(run->exitCode()))
                     .arg(run->errorOutput());
     }

@@ -44,6 +44,7 @@ public:
     // Waits for something the desktop or the app does. Generous: the machine is shared and two-cored; only the awaited
     // event ends a wait early.
     static constexpr int waitTimeoutMs = 60000;
+    // The output in layout coordinates (the pixels of a scale of 1), which sway's tree and IPC speak.
     static constexpr QSize outputSize { 1280, 800 };
 
     // A window (view) in sway's tree, in layout coordinates.
@@ -60,8 +61,9 @@ public:
         bool focused = false;
     };
 
-    // Screenshots go to `outputDirectory` (created, emptied first).
-    explicit SwaySession(const QString& outputDirectory);
+    // Screenshots go to `outputDirectory` (created, emptied first). The output has `scale` device pixels to a layout
+    // one, as a high-density screen has 2.
+    explicit SwaySession(const QString& outputDirectory, int scale = 1);
     ~SwaySession();
     SwaySession(const SwaySession&) = delete;
     SwaySession& operator=(const SwaySession&) = delete;
@@ -135,6 +137,7 @@ private:
     QJsonObject tree() const;
 
     QString m_outputDirectory;
+    int m_scale = 1;
     int m_screenshotCount = 0;
     SandboxHome m_home;
     QString m_appBinary;

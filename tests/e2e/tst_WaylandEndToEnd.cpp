@@ -32,6 +32,7 @@ private Q_SLOTS:
     void activationShowsTheWindowAgainAfterEveryWayOfLosingTheFocus();
     void toggleCommandOpensTheLibraryReadyToType();
     void rightClickOpensTheWindowAtTheIcon();
+    void activationAtTheIconOfAHighDensityOutput();
 
 private:
     ChildProcess* launchAndWaitForItem();
@@ -335,6 +336,22 @@ void tst_WaylandEndToEnd::rightClickOpensTheWindowAtTheIcon()
     for (const View& view : m_session->views())
         windowsOfTheApp += view.pid == app->pid() ? 1 : 0;
     E2E_VERIFY(windowsOfTheApp == 1);
+}
+
+void tst_WaylandEndToEnd::activationAtTheIconOfAHighDensityOutput()
+{
+    // At a scale of 2, swaybar still reports the click in layout coordinates, not in the output's pixels.
+    const QString output = m_session->outputDirectory();
+    m_session.reset();
+    m_session = std::make_unique<SwaySession>(output, 2);
+    QString error;
+    QVERIFY2(m_session->start(&error), qPrintable(error));
+
+    ChildProcess* app = launchAndWaitForItem();
+    E2E_VERIFY(app);
+    const std::optional<View> window = showFromIcon(u"shown-at-the-icon-at-scale-2"_s);
+    E2E_VERIFY(window);
+    QCOMPARE(window->rect.size(), QSize(460, 640));
 }
 
 QTEST_GUILESS_MAIN(tst_WaylandEndToEnd)
