@@ -24,6 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString binary = QStringLiteral(QUILLBOX_BINARY);
+const QString pointerHelper = QStringLiteral(WAYLAND_POINTER_HELPER);
 const QString watcherService = u"org.kde.StatusNotifierWatcher"_s;
 // The app's window as sway lists it; dialogs of the app have other sizes.
 constexpr QSize appWindowSize(460, 640);
@@ -117,6 +118,7 @@ SwaySession::~SwaySession()
     // the bus last.
     while (!m_runs.empty())
         m_runs.pop_back();
+    m_pointer.reset();
     m_keyboard.reset();
     m_sway.reset();
     if (m_bus)
@@ -167,6 +169,16 @@ bool SwaySession::start(QString* error)
     (void)QTest::qWaitFor([&] { return !m_keyboard->isRunning() || hasKeyboard(); }, waitTimeoutMs);
     if (!m_keyboard->isRunning() || !hasKeyboard()) {
         *error = u"wtype did not give the seat a keyboard: "_s + m_keyboard->errorOutput();
+        return false;
+    }
+
+    // The seat has no pointer either: without one, sway moves the focus for a click (swaymsg seat - cursor press) but
+    // no program receives it.
+    m_pointer = std::make_unique<ChildProcess>(
+        pointerHelper, QStringList { QString::number(outputSize.width()), QString::number(outputSize.height()) },
+        toolEnvironment());
+    if (m_pointer->readReadyLine() != u"ready"_s) {
+        *error = u"no virtual pointer: "_s + m_pointer->errorOutput();
         return false;
     }
 
@@ -323,8 +335,9 @@ bool SwaySession::swaymsg(const QString& command) const
 
 bool SwaySession::clickAt(const QPoint& position) const
 {
-    return swaymsg(u"seat - cursor set %1 %2"_s.arg(position.x()).arg(position.y()))
-        && swaymsg(u"seat - cursor press button1"_s) && swaymsg(u"seat - cursor release button1"_s);
+    // Answered once sway has taken the move and both button events in.
+    m_pointer->writeInput(u"click %1 %2\n"_s.arg(position.x()).arg(position.y()).toLatin1());
+    return m_pointer->readReadyLine() == u"done"_s;
 }
 
 QDBusConnection SwaySession::busConnection() const

@@ -24,18 +24,19 @@
 #include <vector>
 
 // A Wayland desktop of a test's own, the Wayland counterpart of DesktopSession: sway on its headless backend (one
-// output, software rendering, no input devices), swaybar at the top with its tray (swaybar's watcher owns
-// org.kde.StatusNotifierWatcher on a private session bus), sway's XWayland, and HOME plus the XDG folders in one
-// temporary folder, which also holds the copy of the quillbox binary that runs.
+// output, software rendering, no input devices but a virtual keyboard and pointer), swaybar at the top with its tray
+// (swaybar's watcher owns org.kde.StatusNotifierWatcher on a private session bus), sway's XWayland, and HOME plus the
+// XDG folders in one temporary folder, which also holds the copy of the quillbox binary that runs.
 //
 // sway will not run as root ("Unable to drop root"), so when the tests run as root (CI) sway and the app run as
 // `nobody` (UnprivilegedUser): the temporary folder is handed to that user, the binary is copied into it (the build
 // folder may sit under a home that user cannot enter), and the bus lets both users in. The tools that look and
 // drive from outside run as the test's own user; root may use the desktop's sockets.
 //
-// Looked at and driven from outside, as a user's desktop sees the app: swaymsg (the window tree, focus, the seat's
-// cursor), wtype (keys, through the virtual keyboard protocol), wl-paste (the clipboard, as another Wayland client
-// reads it), grim (screenshots), and the tray item's D-Bus methods, called as swaybar calls them on a click.
+// Looked at and driven from outside, as a user's desktop sees the app: swaymsg (the window tree, focus), wtype (keys,
+// through the virtual keyboard protocol), wayland_pointer_helper (clicks, through the virtual pointer protocol),
+// wl-paste (the clipboard, as another Wayland client reads it), grim (screenshots), and the tray item's D-Bus
+// methods, called as swaybar calls them on a click.
 //
 // Everything started here is stopped by its process id when the session goes away, newest first.
 class SwaySession
@@ -96,8 +97,8 @@ public:
 
     // Runs a sway command as a binding in the user's config would; false when sway reports a failure.
     bool swaymsg(const QString& command) const;
-    // A click of the seat's cursor at `position`, handled by sway as a click of a pointer: the window under it (or the
-    // empty workspace) takes the keyboard focus. There is no pointer device, so no client receives the click itself.
+    // A left click at `position` (layout coordinates) of the seat's pointer: sway gives the window under it (or the
+    // empty workspace) the keyboard focus, and the window gets the click.
     bool clickAt(const QPoint& position) const;
 
     // The StatusNotifierItems swaybar's watcher lists ("service/path").
@@ -148,5 +149,6 @@ private:
     std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<ChildProcess> m_sway;
     std::unique_ptr<ChildProcess> m_keyboard;
+    std::unique_ptr<ChildProcess> m_pointer;
     std::vector<std::unique_ptr<ChildProcess>> m_runs;
 };

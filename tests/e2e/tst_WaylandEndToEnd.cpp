@@ -3,6 +3,7 @@
 
 #include "LibraryFile.h"
 #include "SwaySession.h"
+#include "WindowLayout.h"
 #include "support/UnprivilegedUser.h"
 
 #include <QDir>
@@ -17,8 +18,8 @@ using View = SwaySession::View;
 
 // The real quillbox binary in a Wayland session: headless sway, swaybar as the StatusNotifier host, sway's XWayland
 // beside it, a private session bus and a temporary home. The app is clicked in the tray the way swaybar does it
-// (Activate over the bus), typed at through a virtual keyboard, and read back from sway's window tree and the
-// Wayland clipboard. Every test function starts from a fresh desktop and home.
+// (Activate over the bus), clicked and typed at through a virtual pointer and keyboard, and read back from sway's
+// window tree and the Wayland clipboard. Every test function starts from a fresh desktop and home.
 class tst_WaylandEndToEnd : public QObject
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void activationShowsTheNativeWindowAtTheIconAndReturnCopies();
+    void activationShowsTheNativeWindowAtTheIconAndARowClickCopies();
     void activationShowsTheWindowAgainAfterEveryWayOfLosingTheFocus();
     void toggleCommandOpensTheLibraryReadyToType();
     void rightClickOpensTheWindowAtTheIcon();
@@ -179,7 +180,7 @@ QString tst_WaylandEndToEnd::waitForClipboard(const QString& expected)
     return copied ? expected : last;
 }
 
-void tst_WaylandEndToEnd::activationShowsTheNativeWindowAtTheIconAndReturnCopies()
+void tst_WaylandEndToEnd::activationShowsTheNativeWindowAtTheIconAndARowClickCopies()
 {
     ChildProcess* app = launchAndWaitForItem();
     E2E_VERIFY(app);
@@ -197,11 +198,9 @@ void tst_WaylandEndToEnd::activationShowsTheNativeWindowAtTheIconAndReturnCopies
     QCOMPARE(window->pid, app->pid());
     QCOMPARE(app->errorLineCount(u"quillbox-shell: window shown"_s), 1);
 
-    // Nothing is on the clipboard until a prompt is copied. Shift+Tab from the fresh library outlines the first
-    // row; Return copies it.
+    // Nothing is on the clipboard until a prompt is copied; a click on the first row copies it.
     QVERIFY(!m_session->clipboardText());
-    E2E_VERIFY(m_session->keys({ u"-M"_s, u"shift"_s, u"-k"_s, u"Tab"_s, u"-m"_s, u"shift"_s }));
-    E2E_VERIFY(m_session->keys({ u"-k"_s, u"Return"_s }));
+    E2E_VERIFY(m_session->clickAt(window->rect.topLeft() + Layout::rowCopyArea(0)));
     const QString expected = library->prompt(u"Review current changes"_s)->body;
     QCOMPARE(waitForClipboard(expected), expected);
     qInfo("copied: %s", qPrintable(m_session->screenshot(u"copied"_s)));
@@ -261,7 +260,8 @@ void tst_WaylandEndToEnd::activationShowsTheWindowAgainAfterEveryWayOfLosingTheF
     E2E_VERIFY(m_session->keys({ u"-k"_s, u"Escape"_s }));
     E2E_VERIFY(waitForNoWindow());
 
-    // After all that, shown once more and working: the second row copies.
+    // After all that, shown once more and working: from the keyboard (Shift+Tab from the fresh library outlines the
+    // first row), the second row copies.
     E2E_VERIFY(showAgain(u"shown-after-every-way"_s));
     E2E_VERIFY(m_session->keys({ u"-M"_s, u"shift"_s, u"-k"_s, u"Tab"_s, u"-m"_s, u"shift"_s }));
     E2E_VERIFY(m_session->keys({ u"-k"_s, u"Down"_s, u"-k"_s, u"Return"_s }));
