@@ -14,6 +14,9 @@ packages=(
     clang-format-14 python3
     # Qt 6.4: Core, Gui, Widgets, DBus, Network (qt6-base-dev), Svg, platform plugins
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+    # translations: lupdate and lrelease (qt6-l10n-tools) and the CMake package that drives them, Qt6LinguistTools
+    # (qt6-tools-dev); Qt's own translations of its texts (qt6-translations-l10n), which the app loads beside its own
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     # the global shortcut on X11: a key grab over Qt's xcb connection, the keyboard map and keysym names
     libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
     # strict JSON parsing of the library file
@@ -38,6 +41,9 @@ packages=(
     # the shell tests' services that own a name on the session bus and never answer (a StatusNotifier watcher, the
     # desktop portal): a few lines of Python on dbus-python, with no main loop to read the bus
     python3-dbus
+    # the screen reader's end-to-end test: the accessibility bus and registry (at-spi2-core) and the AT-SPI client
+    # library for the system's Python (python3-pyatspi)
+    at-spi2-core python3-pyatspi
     # the shell's X11 tests look at the X server's windows over xcb
     libxcb1-dev
     # the window benchmark watches the real window from a second X client: DAMAGE, XTEST, key symbols

@@ -3,6 +3,8 @@
 
 #include "PopupWindow.h"
 
+#include "design/AccessibleRole.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QVBoxLayout>
@@ -15,6 +17,8 @@ PopupWindow::PopupWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_layout(new QVBoxLayout(this))
 {
+    // A window to assistive technology, named by its title, as a dialog or main window would be.
+    AccessibleRole::assign(this, QAccessible::Window);
     setWindowTitle(u"Quillbox"_s);
     setFixedSize(defaultWidth, defaultHeight);
     m_layout->setContentsMargins(0, 0, 0, 0);

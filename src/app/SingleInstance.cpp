@@ -47,7 +47,7 @@ SingleInstance::Role SingleInstance::start(QByteArrayView requestWord)
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() == QLockFile::LockFailedError)
             return handOver(requestWord) ? Role::handedOver : Role::failed;
-        m_errorString = u"Quillbox cannot create its lock file %1."_s.arg(lockFilePath());
+        m_errorString = tr("Quillbox cannot create its lock file %1.").arg(lockFilePath());
         return Role::failed;
     }
 
@@ -73,8 +73,9 @@ bool SingleInstance::handOver(QByteArrayView requestWord)
         if (socket.waitForConnected(connectAttemptMilliseconds))
             break;
         if (deadline.hasExpired()) {
-            m_errorString = u"Quillbox is already running (lock %1) but cannot be reached at %2: %3"_s.arg(
-                lockFilePath(), serverPath(), socket.errorString());
+            //: %1 is the lock file, %2 the socket of the running Quillbox, %3 why it cannot be reached
+            m_errorString = tr("Quillbox is already running (lock %1) but cannot be reached at %2: %3")
+                                .arg(lockFilePath(), serverPath(), socket.errorString());
             return false;
         }
         QThread::msleep(100); // the owner may hold the lock but not be listening yet
@@ -90,8 +91,9 @@ bool SingleInstance::handOver(QByteArrayView requestWord)
     }
     if (state == InstanceProtocol::Reader::State::complete && reply.word == InstanceProtocol::okWord)
         return true;
+    //: %1 is the lock file, %2 the socket of the running Quillbox
     m_errorString
-        = u"Quillbox is already running (lock %1) but did not answer at %2."_s.arg(lockFilePath(), serverPath());
+        = tr("Quillbox is already running (lock %1) but did not answer at %2.").arg(lockFilePath(), serverPath());
     return false;
 }
 

@@ -29,8 +29,8 @@ TrayController::TrayController(const QDBusConnection& bus, QObject* parent)
     : QObject(parent)
     , m_menu(std::make_unique<QMenu>())
 {
-    QAction* open = m_menu->addAction(u"Open Quillbox"_s);
-    QAction* quit = m_menu->addAction(u"Quit Quillbox"_s);
+    QAction* open = m_menu->addAction(tr("Open Quillbox"));
+    QAction* quit = m_menu->addAction(tr("Quit Quillbox"));
     connect(open, &QAction::triggered, this, &TrayController::openRequested);
     connect(quit, &QAction::triggered, this, &TrayController::quitRequested);
 

@@ -3,6 +3,7 @@
 
 #include "SegmentedPicker.h"
 
+#include "AccessibleRole.h"
 #include "LanternColors.h"
 #include "LanternFonts.h"
 #include "LanternIcons.h"
@@ -95,6 +96,8 @@ SegmentedPicker::SegmentedPicker(const QList<Segment>& segments, QWidget* parent
     : QWidget(parent)
     , m_group(new QButtonGroup(this))
 {
+    // The group the choices belong to, named by whoever places it (the setting it chooses).
+    AccessibleRole::assign(this, QAccessible::Grouping);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_group->setExclusive(true);

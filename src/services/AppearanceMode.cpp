@@ -3,6 +3,8 @@
 
 #include "AppearanceMode.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 QString rawValue(AppearanceMode mode)
@@ -22,13 +24,14 @@ QString title(AppearanceMode mode)
 {
     switch (mode) {
     case AppearanceMode::light:
-        return u"Light"_s;
+        return QCoreApplication::translate("AppearanceMode", "Light");
     case AppearanceMode::dark:
-        return u"Dark"_s;
+        return QCoreApplication::translate("AppearanceMode", "Dark");
     case AppearanceMode::system:
         break;
     }
-    return u"System"_s;
+    //: The appearance that follows the desktop's light or dark preference
+    return QCoreApplication::translate("AppearanceMode", "System");
 }
 
 QString systemImage(AppearanceMode mode)

@@ -17,6 +17,7 @@ enum class AppearanceMode
 };
 
 QString rawValue(AppearanceMode mode);
+// The name the settings show, in the user's language.
 QString title(AppearanceMode mode);
 // Symbol name of the icon shown next to the title (resolved to an icon by the design system).
 QString systemImage(AppearanceMode mode);

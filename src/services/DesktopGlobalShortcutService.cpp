@@ -6,8 +6,6 @@
 #include "PortalGlobalShortcutService.h"
 #include "X11GlobalShortcutService.h"
 
-using namespace Qt::StringLiterals;
-
 DesktopGlobalShortcutService::DesktopGlobalShortcutService(QObject* parent)
     : DesktopGlobalShortcutService(QDBusConnection::sessionBus(), parent)
 {
@@ -28,8 +26,8 @@ GlobalShortcutService::Status DesktopGlobalShortcutService::status() const
         return m_service->status();
     if (m_backend == Backend::none) {
         return { State::unavailable, QString(),
-                 u"This desktop does not let apps set a global shortcut. Bind the command quillbox --toggle in its "
-                 u"keyboard settings instead."_s };
+                 tr("This desktop does not let apps set a global shortcut. Bind the command quillbox --toggle in its "
+                    "keyboard settings instead.") };
     }
     // Still asking the portal.
     return { m_keysSet && !m_keys.isEmpty() ? State::binding : State::off, QString(), QString() };

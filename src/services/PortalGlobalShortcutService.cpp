@@ -159,7 +159,7 @@ void PortalGlobalShortcutService::setShortcut(const QKeySequence& keys)
     }
     if (!GlobalShortcutKey::fromKeySequence(keys)) {
         setStatus({ State::failed, QString(),
-                    u"%1 cannot be used as a global shortcut."_s.arg(keys.toString(QKeySequence::NativeText)) });
+                    tr("%1 cannot be used as a global shortcut.").arg(keys.toString(QKeySequence::NativeText)) });
         return;
     }
     setStatus({ State::binding, QString(), QString() });
@@ -177,7 +177,8 @@ void PortalGlobalShortcutService::bindShortcuts()
 {
     const std::optional<GlobalShortcutKey> key = GlobalShortcutKey::fromKeySequence(m_keys);
     QVariantMap properties;
-    properties.insert(u"description"_s, u"Show or hide Quillbox"_s);
+    // The desktop lists the shortcut under this text, in its own settings too.
+    properties.insert(u"description"_s, tr("Show or hide Quillbox"));
     if (key)
         properties.insert(u"preferred_trigger"_s, key->portalTrigger());
     const QList<PortalShortcut> shortcuts { { QString::fromLatin1(shortcutId), properties } };
@@ -218,7 +219,7 @@ void PortalGlobalShortcutService::requestReplied(const QString& expectedPath, co
         m_pending.erase(pending);
         if (request.generation == m_generation)
             setStatus(
-                { State::failed, QString(), u"The desktop refused the shortcut: %1"_s.arg(reply.errorMessage()) });
+                { State::failed, QString(), tr("The desktop refused the shortcut: %1").arg(reply.errorMessage()) });
         return;
     }
     m_portalName = reply.service();
@@ -264,7 +265,7 @@ void PortalGlobalShortcutService::sessionCreated(uint response, const QVariantMa
 {
     const QString session = objectPathText(results.value(u"session_handle"_s));
     if (response != responseSuccess || session.isEmpty()) {
-        setStatus({ State::failed, QString(), u"The desktop did not open a shortcut session."_s });
+        setStatus({ State::failed, QString(), tr("The desktop did not open a shortcut session.") });
         return;
     }
     m_session = session;
@@ -274,11 +275,11 @@ void PortalGlobalShortcutService::sessionCreated(uint response, const QVariantMa
 void PortalGlobalShortcutService::shortcutsBound(uint response, const QVariantMap& results)
 {
     if (response == responseCancelled) {
-        setStatus({ State::failed, QString(), u"The shortcut was not confirmed on the desktop."_s });
+        setStatus({ State::failed, QString(), tr("The shortcut was not confirmed on the desktop.") });
         return;
     }
     if (response != responseSuccess) {
-        setStatus({ State::failed, QString(), u"The desktop could not set up the shortcut."_s });
+        setStatus({ State::failed, QString(), tr("The desktop could not set up the shortcut.") });
         return;
     }
     setStatus({ State::active, QString(), QString() });

@@ -38,7 +38,7 @@ void configureCommon(QFileDialog& dialog, const QString& message)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAttribute(Qt::WA_WindowPropagation);
     dialog.setWindowTitle(message);
-    dialog.setNameFilter(QLatin1String(QtFileDialogs::jsonFilter));
+    dialog.setNameFilter(QtFileDialogs::tr(QtFileDialogs::jsonFilter));
 }
 
 // Runs a dialog owned by `parent`. The parent may go away while the dialog runs (the window hides and its screen
@@ -68,7 +68,7 @@ QString QtFileDialogs::startFolder()
 std::optional<QString> QtFileDialogs::chooseImportFile(QWidget* parent)
 {
     QPointer<QFileDialog> dialog = new JsonOpenDialog(parent);
-    configureCommon(*dialog, QLatin1String(importMessage));
+    configureCommon(*dialog, tr(importMessage));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setDirectory(startFolder());
@@ -78,12 +78,12 @@ std::optional<QString> QtFileDialogs::chooseImportFile(QWidget* parent)
 std::optional<QString> QtFileDialogs::chooseExportLocation(QWidget* parent)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(parent);
-    configureCommon(*dialog, QLatin1String(exportMessage));
+    configureCommon(*dialog, tr(exportMessage));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(u"json"_s);
     // Overwriting asks first (the dialog's default); new folders may be created (it is not read-only).
     dialog->setDirectory(startFolder());
-    dialog->selectFile(QDir(startFolder()).filePath(QLatin1String(proposedExportName)));
+    dialog->selectFile(QDir(startFolder()).filePath(tr(proposedExportName)));
     return run(dialog);
 }

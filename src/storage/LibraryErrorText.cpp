@@ -5,9 +5,8 @@
 
 #include "PromptRepository.h"
 
+#include <QCoreApplication>
 #include <QDir>
-
-using namespace Qt::StringLiterals;
 
 namespace LibraryErrorText {
 
@@ -22,8 +21,9 @@ QString shownFile(const QString& libraryFilePath)
 
 QString readFailure(const PromptRepositoryError& error, const QString& libraryFilePath, const QString& consequence)
 {
-    QString text
-        = u"%1\n\nThe library file %2 could not be read."_s.arg(error.errorDescription(), shownFile(libraryFilePath));
+    //: %1 is what went wrong, %2 the library file
+    QString text = QCoreApplication::translate("LibraryErrorText", "%1\n\nThe library file %2 could not be read.")
+                       .arg(error.errorDescription(), shownFile(libraryFilePath));
     if (!consequence.isEmpty())
         text += u' ' + consequence;
     return text;
@@ -31,7 +31,9 @@ QString readFailure(const PromptRepositoryError& error, const QString& libraryFi
 
 QString writeFailure(const PromptRepositoryError& error, const QString& libraryFilePath)
 {
-    return u"%1\n\nLibrary file: %2"_s.arg(error.errorDescription(), shownFile(libraryFilePath));
+    //: %1 is what went wrong, %2 the library file
+    return QCoreApplication::translate("LibraryErrorText", "%1\n\nLibrary file: %2")
+        .arg(error.errorDescription(), shownFile(libraryFilePath));
 }
 
 } // namespace LibraryErrorText

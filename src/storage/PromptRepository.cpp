@@ -6,6 +6,7 @@
 #include "DurableFileWriter.h"
 #include "model/PromptDocumentCodec.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -45,20 +46,25 @@ QString joined(const QByteArray& folder, const QByteArray& name)
 
 PromptRepositoryError notARegularFile(mode_t mode)
 {
-    const char* kind = S_ISFIFO(mode)    ? "a named pipe"
-        : S_ISSOCK(mode)                 ? "a socket"
-        : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-        : S_ISDIR(mode)                  ? "a folder"
-                                         : "not a file";
+    const char* kind = S_ISFIFO(mode)    ? QT_TRANSLATE_NOOP("PromptRepository", "a named pipe")
+        : S_ISSOCK(mode)                 ? QT_TRANSLATE_NOOP("PromptRepository", "a socket")
+        : S_ISCHR(mode) || S_ISBLK(mode) ? QT_TRANSLATE_NOOP("PromptRepository", "a device")
+        : S_ISDIR(mode)                  ? QT_TRANSLATE_NOOP("PromptRepository", "a folder")
+                                         : QT_TRANSLATE_NOOP("PromptRepository", "not a file");
     if (S_ISDIR(mode))
         return PromptRepositoryError::fromErrno(EISDIR);
-    return PromptRepositoryError::platform(EINVAL, u"Not a regular file (%1)"_s.arg(QLatin1String(kind)));
+    //: %1 says what the file is instead: a named pipe, a socket, a device
+    return PromptRepositoryError::platform(EINVAL,
+                                           QCoreApplication::translate("PromptRepository", "Not a regular file (%1)")
+                                               .arg(QCoreApplication::translate("PromptRepository", kind)));
 }
 
 PromptRepositoryError tooLarge()
 {
     return PromptRepositoryError::platform(
-        EFBIG, u"File too large (over %1 MiB)"_s.arg(PromptRepository::maximumFileSize / (1024 * 1024)));
+        EFBIG,
+        QCoreApplication::translate("PromptRepository", "File too large (over %1 MiB)")
+            .arg(PromptRepository::maximumFileSize / (1024 * 1024)));
 }
 
 // Reads a regular file whole. `status` gets the file's status as it was when the read ended.

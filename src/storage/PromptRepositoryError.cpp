@@ -3,6 +3,7 @@
 
 #include "PromptRepositoryError.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 PromptRepositoryError::PromptRepositoryError(Kind kind, int errorNumber, qint64 version, QString description)
@@ -37,9 +38,12 @@ QString PromptRepositoryError::errorDescription() const
 {
     switch (m_kind) {
     case Kind::unsupportedSchema:
-        return QStringLiteral("This prompt file uses unsupported schema version %1.").arg(m_schemaVersion);
+        return QCoreApplication::translate("PromptRepositoryError",
+                                           "This prompt file uses unsupported schema version %1.")
+            .arg(m_schemaVersion);
     case Kind::invalidDocument:
-        return QStringLiteral("The selected file is not a valid Quillbox document.");
+        return QCoreApplication::translate("PromptRepositoryError",
+                                           "The selected file is not a valid Quillbox document.");
     case Kind::platform:
         break;
     }

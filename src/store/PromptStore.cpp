@@ -124,11 +124,12 @@ QString PromptStore::readErrorText(const PromptRepositoryError& error, bool buil
 {
     const QString kept = QFileInfo(PromptRepository::writeTarget(m_repository.filePath())).fileName()
         + u".unreadable-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
-    const QString shown
-        = builtInsShown ? u"The built-in prompts are shown instead"_s : u"The prompts shown are the ones read before"_s;
+    const QString shown = builtInsShown ? tr("The built-in prompts are shown instead")
+                                        : tr("The prompts shown are the ones read before");
+    //: %1 is one of the two sentences above, %2 the name the file is kept under
     return LibraryErrorText::readFailure(
         error, m_repository.filePath(),
-        u"%1, and the original file will be kept as %2 before anything replaces it."_s.arg(shown, kept));
+        tr("%1, and the original file will be kept as %2 before anything replaces it.").arg(shown, kept));
 }
 
 QString PromptStore::saveErrorText(const PromptRepositoryError& error) const
@@ -340,7 +341,7 @@ bool PromptStore::flush()
         m_saveTask.reset();
     }
     setLastError(saveErrorText(PromptRepositoryError::platform(
-        EAGAIN, u"Another program kept changing the library while it was being saved."_s)));
+        EAGAIN, tr("Another program kept changing the library while it was being saved."))));
     return false;
 }
 

@@ -28,7 +28,7 @@ DeleteConfirmationOverlay::DeleteConfirmationOverlay(QWidget* parent)
     card()->setObjectName(u"deleteConfirmationCard"_s);
     m_title->setObjectName(u"deleteConfirmationTitle"_s);
 
-    auto* note = new QLabel(u"This action cannot be undone."_s);
+    auto* note = m_note = new QLabel(u"This action cannot be undone."_s);
     note->setObjectName(u"deleteConfirmationNote"_s);
     m_title->setFont(LanternFonts::rounded(14, QFont::DemiBold));
     note->setFont(LanternFonts::system(11.5));
@@ -99,6 +99,8 @@ void DeleteConfirmationOverlay::present(const PromptSnippet& prompt)
 {
     m_title->setText(quotedTitle(prompt.title, m_title->font(), textWidth));
     m_title->setAccessibleName(u"\u201C"_s + prompt.title + u"\u201D"_s);
+    // A screen reader announces the dialog by its title; the description says which prompt and what it means.
+    setAccessibleDescription(m_title->accessibleName() + u' ' + m_note->text());
     AlertOverlay::present();
 }
 

@@ -35,5 +35,6 @@ Q_SIGNALS:
 
 private:
     QLabel* m_title;
+    QLabel* m_note = nullptr;
     AlertButton* m_delete;
 };

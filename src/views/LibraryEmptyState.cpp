@@ -46,8 +46,8 @@ LibraryEmptyState::LibraryEmptyState(QWidget* parent)
 void LibraryEmptyState::setQueryActive(bool active)
 {
     m_icon->setSymbol(active ? u"magnifyingglass"_s : u"text.quote"_s);
-    m_title->setText(active ? u"No matches"_s : u"No prompts yet"_s);
-    m_subtitle->setText(active ? u"Try a different search"_s : u"Click + in the top-right corner to create one"_s);
+    m_title->setText(active ? tr("No matches") : tr("No prompts yet"));
+    m_subtitle->setText(active ? tr("Try a different search") : tr("Click + in the top-right corner to create one"));
 }
 
 QString LibraryEmptyState::symbol() const

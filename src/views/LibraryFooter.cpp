@@ -27,7 +27,7 @@ LibraryFooter::LibraryFooter(QWidget* parent)
     : QWidget(parent)
     , m_icon(new SymbolView(u"line.3.horizontal"_s, textPixels, &LanternTheme::tertiaryText, this))
     , m_hint(new QLabel(this))
-    , m_trailing(new QLabel(u"Click a prompt to copy"_s, this))
+    , m_trailing(new QLabel(tr("Click a prompt to copy"), this))
 {
     setObjectName(u"libraryFooter"_s);
     setFixedHeight(barHeight);
@@ -52,7 +52,7 @@ LibraryFooter::LibraryFooter(QWidget* parent)
 
 void LibraryFooter::setReorderingEnabled(bool enabled)
 {
-    m_hint->setText(enabled ? u"Drag a handle to reorder"_s : u"Clear search to reorder"_s);
+    m_hint->setText(enabled ? tr("Drag a handle to reorder") : tr("Clear search to reorder"));
 }
 
 QString LibraryFooter::hint() const

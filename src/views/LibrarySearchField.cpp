@@ -78,8 +78,8 @@ LibrarySearchField::LibrarySearchField(QWidget* parent)
     setFixedHeight(fieldHeight);
 
     m_edit->setObjectName(u"searchField"_s);
-    m_edit->setAccessibleName(u"Search"_s);
-    m_edit->setPlaceholderText(u"Search titles or content"_s);
+    m_edit->setAccessibleName(tr("Search"));
+    m_edit->setPlaceholderText(tr("Search titles or content"));
     m_edit->setFrame(false);
     m_edit->setFont(LanternFonts::system(13));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -90,8 +90,8 @@ LibrarySearchField::LibrarySearchField(QWidget* parent)
     m_edit->installEventFilter(this);
 
     m_clear->setObjectName(u"clearSearchButton"_s);
-    m_clear->setToolTip(u"Clear search"_s);
-    m_clear->setAccessibleName(u"Clear search"_s);
+    m_clear->setToolTip(tr("Clear search"));
+    m_clear->setAccessibleName(tr("Clear search"));
     m_clear->hide();
 
     auto* row = new QHBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "LibraryEmptyState.h"
 #include "LibraryFooter.h"
 #include "LibrarySearchField.h"
+#include "PromptListAccessibility.h"
 #include "PromptListModel.h"
 #include "PromptListView.h"
 #include "design/AppMarkView.h"
@@ -17,6 +18,7 @@
 #include "design/LanternTheme.h"
 #include "store/PromptStore.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,6 +69,7 @@ LibraryView::LibraryView(PromptStore* store, AppearanceMode appearanceMode, Call
     , m_model(new PromptListModel(store, this))
 {
     setObjectName(u"libraryView"_s);
+    PromptListAccessibility::install();
     // Created top to bottom, so the focus chain runs as the screen reads: toolbar, search, list.
     QWidget* header = buildHeader();
     m_list = new PromptListView(store, this);
@@ -251,7 +254,7 @@ void LibraryView::prepareForTyping()
 bool LibraryView::eventFilter(QObject* watched, QEvent* event)
 {
     // The search field's own keys stay its own (Left, Right, Home, End move the text cursor); Up, Down and Return,
-    // which a one-line field has no use for, work the list.
+    // which a one-line field has no use for, work the list, and so do the outlined row's keys (PromptListView).
     if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress && isShowingList()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -261,7 +264,19 @@ bool LibraryView::eventFilter(QObject* watched, QEvent* event)
         }
         if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
             return m_list->activateKeyboardSelection();
+        // Delete is the field's while it has text after the cursor or a selection to delete; at the end of the text,
+        // where it would do nothing, it asks to delete the outlined prompt.
+        const QLineEdit* field = m_search->lineEdit();
+        if (key->key() == Qt::Key_Delete
+            && (field->hasSelectedText() || field->cursorPosition() < field->text().size()))
+            return false;
+        return m_list->handleRowKey(key);
     }
+    // The Menu key opens the outlined row's menu rather than the field's editing menu; a right click on the field
+    // still opens the field's.
+    if (watched == m_search->lineEdit() && event->type() == QEvent::ContextMenu && isShowingList()
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        return m_list->openKeyboardSelectionMenu();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -48,7 +48,7 @@ public:
 
     // Ready to type into: the search field focused with its text selected (typing replaces the last search), no row
     // outlined. Up and Down in the field then move an outline through the rows and Return activates the outlined
-    // row, as a click on it does.
+    // row, as a click on it does; the row keys (edit, delete, move, the row's menu) act on it as in the list.
     void prepareForTyping();
 
     // The parts, for the root view's focus handling and for tests.

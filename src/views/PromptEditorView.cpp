@@ -86,8 +86,8 @@ PromptEditorView::PromptEditorView(std::optional<PromptSnippet> prompt, std::fun
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
 
-    m_scaffold->heading()->setText(m_isEditing ? u"Edit Prompt"_s : u"New Prompt"_s);
-    m_scaffold->caption()->setText(u"{{variables}} are detected automatically"_s);
+    m_scaffold->heading()->setText(m_isEditing ? tr("Edit Prompt") : tr("New Prompt"));
+    m_scaffold->caption()->setText(tr("{{variables}} are detected automatically"));
     connect(m_scaffold->backButton(), &QAbstractButton::clicked, this, [this] { m_onCancel(); });
 
     auto* form = new QVBoxLayout(m_scaffold->content());
@@ -131,14 +131,14 @@ QLayout* PromptEditorView::buildTitleSection()
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(captionSpacing);
-    column->addWidget(fieldLabel(u"Name"_s));
+    column->addWidget(fieldLabel(tr("Name")));
 
-    auto* field = new FormTextField(u"For example: Review current changes"_s);
+    auto* field = new FormTextField(tr("For example: Review current changes"));
     field->setCornerRadius(9);
     field->setTint(LanternColors::azure());
     m_titleEdit = field->lineEdit();
     m_titleEdit->setObjectName(u"titleField"_s);
-    m_titleEdit->setAccessibleName(u"Name"_s);
+    m_titleEdit->setAccessibleName(tr("Name"));
     column->addWidget(field);
     return column;
 }
@@ -149,7 +149,7 @@ QLayout* PromptEditorView::buildBodySection()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(captionSpacing);
     m_characterCount = countLabel(u"characterCountLabel"_s);
-    column->addLayout(captionRow(fieldLabel(u"Prompt content"_s), m_characterCount));
+    column->addLayout(captionRow(fieldLabel(tr("Prompt content")), m_characterCount));
 
     auto* card = new LanternCard;
     card->setCornerRadius(10);
@@ -160,7 +160,7 @@ QLayout* PromptEditorView::buildBodySection()
 
     m_bodyEdit = new QPlainTextEdit;
     m_bodyEdit->setObjectName(u"bodyEditor"_s);
-    m_bodyEdit->setAccessibleName(u"Prompt content"_s);
+    m_bodyEdit->setAccessibleName(tr("Prompt content"));
     m_bodyEdit->setFont(LanternFonts::monospaced(12.5));
     m_bodyEdit->setFrameShape(QFrame::NoFrame);
     m_bodyEdit->setTabChangesFocus(true);
@@ -186,10 +186,10 @@ QWidget* PromptEditorView::buildDetectedVariablesSection()
     column->setContentsMargins(variablesInset, variablesInset, variablesInset, variablesInset);
     column->setSpacing(8);
     m_variableCount = countLabel(u"variableCountLabel"_s);
-    column->addLayout(captionRow(fieldLabel(u"Detected variables"_s), m_variableCount));
+    column->addLayout(captionRow(fieldLabel(tr("Detected variables")), m_variableCount));
 
     m_variablesHint
-        = new FormLabel(u"Type {{variable_name}} in the content. Quillbox will ask for its value before copying."_s,
+        = new FormLabel(tr("Type {{variable_name}} in the content. Quillbox will ask for its value before copying."),
                         LanternFonts::system(11.5), &LanternTheme::secondaryText);
     m_variablesHint->setObjectName(u"variablesHint"_s);
     m_variablesHint->setSymbol(u"sparkles"_s);
@@ -198,20 +198,22 @@ QWidget* PromptEditorView::buildDetectedVariablesSection()
 
     m_chips = new VariableChips;
     m_chips->setObjectName(u"detectedVariableChips"_s);
-    m_chips->setAccessibleName(u"Detected variables"_s);
+    m_chips->setAccessibleName(tr("Detected variables"));
     column->addWidget(m_chips);
     return card;
 }
 
 void PromptEditorView::buildActionBar()
 {
-    m_cancelButton = new FormButton(u"Cancel"_s, FormButton::Kind::bordered);
+    m_cancelButton = new FormButton(tr("Cancel"), FormButton::Kind::bordered);
     m_cancelButton->setObjectName(u"cancelButton"_s);
     connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
 
-    m_saveButton = new FormButton(u"Save"_s, FormButton::Kind::prominent);
+    m_saveButton = new FormButton(tr("Save"), FormButton::Kind::prominent);
     m_saveButton->setObjectName(u"saveButton"_s);
-    m_saveButton->setToolTip(u"Save (%1)"_s.arg(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)));
+    //: %1 is the key that saves, as Ctrl+S
+    m_saveButton->setToolTip(
+        tr("Save (%1)").arg(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)));
     connect(m_saveButton, &QAbstractButton::clicked, this, &PromptEditorView::save);
 
     // Effective only while Save is enabled; otherwise the key goes on to whoever else wants it.
@@ -311,7 +313,8 @@ void PromptEditorView::bodyChanged()
 {
     const QString body = bodyText();
     m_bodyIsBlank = TextTrimming::isBlank(body);
-    m_characterCount->setText(QString::number(bodyCharacterCount()) + u" characters"_s);
+    // No singular in English ("1 characters"), but languages that inflect have their forms.
+    m_characterCount->setText(tr("%n characters", nullptr, int(bodyCharacterCount())));
 
     const QStringList variables = PromptTemplate::variables(body);
     m_variableCount->setText(QString::number(variables.size()));

@@ -5,11 +5,15 @@
 
 #include "PromptDragController.h"
 #include "PromptListModel.h"
+#include "PromptRowMenu.h"
 #include "RowMotionAnimator.h"
 #include "design/FloatingScrollIndicator.h"
 #include "design/LanternColors.h"
 #include "design/LanternTheme.h"
+#include "store/PromptStore.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,13 +38,14 @@ constexpr int wheelStep = 16;
 
 PromptListView::PromptListView(PromptStore* store, QWidget* parent)
     : QListView(parent)
+    , m_store(store)
     , m_delegate(new PromptRowDelegate(this))
     , m_drag(new PromptDragController(store, this))
     , m_motion(new RowMotionAnimator(this))
     , m_indicator(new FloatingScrollIndicator(verticalScrollBar(), this))
 {
     setObjectName(u"promptList"_s);
-    setAccessibleName(u"Prompts"_s);
+    setAccessibleName(tr("Prompts"));
     setItemDelegate(m_delegate);
     setUniformItemSizes(true);
     setLayoutMode(QListView::SinglePass);
@@ -648,6 +653,10 @@ void PromptListView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (handleRowKey(event)) {
+        event->accept();
+        return;
+    }
     const int key = event->key();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
@@ -665,11 +674,41 @@ void PromptListView::keyPressEvent(QKeyEvent* event)
     viewport()->update();
 }
 
+void PromptListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_model || isDragActive()) {
+        event->ignore();
+        return;
+    }
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        if (!openKeyboardSelectionMenu())
+            event->ignore();
+        return;
+    }
+    // A right click reaches the list through its viewport, in the viewport's coordinates.
+    const int row = rowAtVisual(event->pos());
+    if (row < 0) {
+        event->ignore();
+        return;
+    }
+    // Like any click it ends the keyboard outline; keyboard navigation goes on from the clicked row.
+    m_keyboardFocusVisible = false;
+    m_outlinedFromElsewhere = false;
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+    setAutoScroll(true);
+    viewport()->update();
+    openRowMenu(row, event->globalPos());
+}
+
 void PromptListView::focusInEvent(QFocusEvent* event)
 {
     // The current row is outlined only for someone moving through the window with the keyboard, not when the
-    // focus merely lands here as the window opens.
-    m_keyboardFocusVisible = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    // focus merely lands here as the window opens. Focus handed back (the delete dialog closing) keeps the outline
+    // the row had.
+    const bool handedBack = event->reason() == Qt::OtherFocusReason && keyboardSelection().has_value();
+    m_keyboardFocusVisible
+        = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason || handedBack;
     m_outlinedFromElsewhere = false;
     // Tabbing in starts at the first row in full view rather than scrolling back to the top.
     if (!currentIndex().isValid() && m_model && m_model->rowCount() > 0) {
@@ -719,6 +758,152 @@ std::optional<QUuid> PromptListView::keyboardSelection() const
     if (!m_model || !current.isValid() || !m_keyboardFocusVisible || !(hasFocus() || m_outlinedFromElsewhere))
         return std::nullopt;
     return m_model->id(current.row());
+}
+
+// --- Row actions ---
+
+bool PromptListView::canPerform(PromptRowAction action, int row) const
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || isDragActive())
+        return false;
+    // Store indexes are the rows' neighbours only while the list shows every prompt.
+    const bool reordering = m_drag->isEnabled() && !m_model->isFiltering();
+    switch (action) {
+    case PromptRowAction::copy:
+    case PromptRowAction::edit:
+    case PromptRowAction::remove:
+        return true;
+    case PromptRowAction::moveUp:
+        return reordering && row > 0;
+    case PromptRowAction::moveDown:
+        return reordering && row < m_model->rowCount() - 1;
+    }
+    return false;
+}
+
+bool PromptListView::perform(PromptRowAction action, int row)
+{
+    if (!canPerform(action, row))
+        return false;
+    const PromptSnippet prompt = m_model->snippet(row);
+    switch (action) {
+    case PromptRowAction::moveUp:
+    case PromptRowAction::moveDown: {
+        const qint64 destination = m_model->storeIndex(row) + (action == PromptRowAction::moveUp ? -1 : 1);
+        m_store->movePrompt(prompt.id, destination);
+        // The outline moves with the prompt; the list follows it when it leaves the view.
+        const int moved = m_model->rowOf(prompt.id);
+        if (moved >= 0)
+            scrollTo(m_model->index(moved));
+        return true;
+    }
+    // Last: whoever receives these may replace the whole screen.
+    case PromptRowAction::copy:
+        Q_EMIT promptActivated(prompt);
+        return true;
+    case PromptRowAction::edit:
+        Q_EMIT editRequested(prompt.id);
+        return true;
+    case PromptRowAction::remove:
+        Q_EMIT deleteRequested(prompt);
+        return true;
+    }
+    return false;
+}
+
+bool PromptListView::handleRowKey(const QKeyEvent* event)
+{
+    if (!keyboardSelection() || isDragActive())
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const int row = currentIndex().row();
+    if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)
+        return openRowMenu(row, menuAnchor(row));
+    std::optional<PromptRowAction> action;
+    if ((key == Qt::Key_E && modifiers == Qt::ControlModifier) || (key == Qt::Key_F2 && modifiers == Qt::NoModifier))
+        action = PromptRowAction::edit;
+    else if (key == Qt::Key_Delete && modifiers == Qt::NoModifier)
+        action = PromptRowAction::remove;
+    else if (key == Qt::Key_Up && modifiers == Qt::AltModifier)
+        action = PromptRowAction::moveUp;
+    else if (key == Qt::Key_Down && modifiers == Qt::AltModifier)
+        action = PromptRowAction::moveDown;
+    if (!action)
+        return false;
+    perform(*action, row);
+    return true;
+}
+
+bool PromptListView::openKeyboardSelectionMenu()
+{
+    if (!keyboardSelection() || isDragActive())
+        return false;
+    const int row = currentIndex().row();
+    return openRowMenu(row, menuAnchor(row));
+}
+
+PromptRowMenu* PromptListView::rowMenu() const
+{
+    return m_rowMenu;
+}
+
+bool PromptListView::openRowMenu(int row, const QPoint& globalPosition)
+{
+    if (m_rowMenu)
+        m_rowMenu->close();
+    // The menu stands for the prompt, wherever its row is when an item is chosen.
+    const QUuid id = m_model->id(row);
+    auto* menu = new PromptRowMenu([this, row](PromptRowAction action) { return canPerform(action, row); }, this);
+    connect(menu, &PromptRowMenu::chosen, this, [this, id](PromptRowAction action) {
+        if (m_model)
+            perform(action, m_model->rowOf(id));
+    });
+    m_rowMenu = menu;
+    menu->popup(globalPosition);
+    return true;
+}
+
+QPoint PromptListView::menuAnchor(int row) const
+{
+    const QRectF card = visualCardRect(row);
+    const QRectF title = PromptRowDelegate::copyAreaRect(card);
+    return viewport()->mapToGlobal(QPointF(title.left(), card.center().y()).toPoint());
+}
+
+void PromptListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // Not QListView's: it announces focus by its own layout's item numbers, which this view does not use.
+    QAbstractItemView::currentChanged(current, previous);
+    announceOutline(current, previous);
+}
+
+QAccessibleInterface* PromptListView::accessibleRow(int row) const
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(const_cast<PromptListView*>(this));
+    return list ? list->child(row) : nullptr;
+}
+
+void PromptListView::announceOutline(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (!QAccessible::isActive() || !m_model)
+        return;
+    // The row a screen reader speaks of is the outlined one, also while the search field keeps the keyboard: the
+    // outline is where Return, Delete and the other row keys act.
+    if (previous.isValid() && previous.model() == m_model) {
+        if (QAccessibleInterface* row = accessibleRow(previous.row())) {
+            QAccessibleEvent unselected(row, QAccessible::SelectionRemove);
+            QAccessible::updateAccessibility(&unselected);
+        }
+    }
+    if (!current.isValid() || !keyboardSelection())
+        return;
+    if (QAccessibleInterface* row = accessibleRow(current.row())) {
+        QAccessibleEvent focus(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+        QAccessibleEvent selected(row, QAccessible::SelectionAdd);
+        QAccessible::updateAccessibility(&selected);
+    }
 }
 
 // --- Events ---
@@ -773,6 +958,8 @@ void PromptListView::hideEvent(QHideEvent* event)
     m_drag->forget();
     m_motion->setHovered(std::nullopt);
     m_outlinedFromElsewhere = false;
+    if (m_rowMenu)
+        m_rowMenu->close();
     QListView::hideEvent(event);
 }
 

@@ -3,23 +3,28 @@
 
 #pragma once
 
+#include "PromptRowAction.h"
 #include "PromptRowDelegate.h"
 #include "model/PromptSnippet.h"
 
 #include <QHash>
 #include <QListView>
+#include <QPointer>
 #include <QUuid>
 #include <optional>
 
 class FloatingScrollIndicator;
 class PromptDragController;
 class PromptListModel;
+class PromptRowMenu;
 class PromptStore;
+class QAccessibleInterface;
 class QScrollBar;
 class RowMotionAnimator;
 
 // The library's list: one painted card per prompt (only the rows in view are painted), hover effects, clicks on a
-// row's parts, keyboard navigation, and reordering by dragging a row's handle.
+// row's parts, keyboard navigation, the row actions by key and by the row's menu, and reordering by dragging a row's
+// handle.
 //
 // The drag is PromptDragController's gesture (a press on the handle and 2 points of movement; the target is the
 // origin + travel / 89): here the dragged row follows the pointer, raised above the others, and the rows between
@@ -44,6 +49,7 @@ public:
 
     // Takes a PromptListModel (other models are ignored).
     void setModel(QAbstractItemModel* model) override;
+    PromptListModel* listModel() const { return m_model; }
 
     bool isReorderingEnabled() const;
     void setReorderingEnabled(bool enabled);
@@ -70,6 +76,21 @@ public:
     // The outlined row's prompt, while a row is outlined.
     std::optional<QUuid> keyboardSelection() const;
 
+    // What can be done to a row besides clicking its parts: copy, edit and delete as its copy area and buttons do, and
+    // moving the prompt one place, the same move of the store a drag makes. Moving needs reordering enabled (no search)
+    // and a neighbour on that side; nothing can be done during a drag.
+    bool canPerform(PromptRowAction action, int row) const;
+    // False when the action cannot be done now.
+    bool perform(PromptRowAction action, int row);
+    // The keys for the outlined row: Ctrl+E or F2 edits, Delete asks to delete, Alt+Up and Alt+Down move the prompt
+    // one place, Shift+F10 opens the row's menu. True when the key is one of these and a row is outlined (also when
+    // the move is not possible there: the key is spent either way).
+    bool handleRowKey(const QKeyEvent* event);
+    // Opens the outlined row's menu beside the row (the Menu key); false when no row is outlined.
+    bool openKeyboardSelectionMenu();
+    // The row menu open now, or null.
+    PromptRowMenu* rowMenu() const;
+
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -81,6 +102,7 @@ Q_SIGNALS:
     void deleteRequested(const PromptSnippet& prompt);
 
 protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
     int verticalOffset() const override;
@@ -98,6 +120,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -130,6 +153,13 @@ private:
     bool isDragActive() const;
 
     void updateHover(const QPointF& position);
+    bool openRowMenu(int row, const QPoint& globalPosition);
+    // Where the keyboard opens a row's menu: at the start of its title, halfway down.
+    QPoint menuAnchor(int row) const;
+    // The row's item as assistive technology sees it (PromptListAccessibility describes the list).
+    QAccessibleInterface* accessibleRow(int row) const;
+    // Tells assistive technology that the outline moved to `current`.
+    void announceOutline(const QModelIndex& current, const QModelIndex& previous);
     void beginPress(QMouseEvent* event);
     void endPress(const QPointF& position);
 
@@ -142,6 +172,7 @@ private:
     void captureRowPositions();
     void animateFromCapturedPositions();
 
+    PromptStore* m_store;
     PromptListModel* m_model = nullptr;
     PromptRowDelegate* m_delegate;
     PromptDragController* m_drag;
@@ -155,4 +186,5 @@ private:
     // Where the rows in view stood before a change of order, to ease them into their new places.
     QHash<QUuid, qreal> m_capturedTops;
     std::optional<QUuid> m_currentBeforeReset;
+    QPointer<PromptRowMenu> m_rowMenu;
 };

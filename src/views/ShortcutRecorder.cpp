@@ -7,8 +7,6 @@
 
 #include <QKeyEvent>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 bool isModifierKey(int key)
@@ -37,7 +35,7 @@ bool isModifierKey(int key)
 ShortcutRecorder::ShortcutRecorder(QWidget* parent)
     : FormButton(QString(), Kind::bordered, parent)
 {
-    setAccessibleName(u"Keyboard Shortcut"_s);
+    setAccessibleName(tr("Keyboard Shortcut"));
     connect(this, &QAbstractButton::clicked, this, &ShortcutRecorder::startRecording);
     showKeys();
 }
@@ -52,7 +50,7 @@ void ShortcutRecorder::setKeys(const QKeySequence& keys)
 void ShortcutRecorder::startRecording()
 {
     m_recording = true;
-    setText(u"Type a shortcut…"_s);
+    setText(tr("Type a shortcut…"));
     // A click does not focus a form button; the keys have to come here.
     setFocus(Qt::OtherFocusReason);
 }
@@ -65,7 +63,8 @@ void ShortcutRecorder::stopRecording()
 
 void ShortcutRecorder::showKeys()
 {
-    setText(m_keys.isEmpty() ? u"None"_s : m_keys.toString(QKeySequence::NativeText));
+    //: Shown in place of the keys when no shortcut is set
+    setText(m_keys.isEmpty() ? tr("None") : m_keys.toString(QKeySequence::NativeText));
 }
 
 bool ShortcutRecorder::event(QEvent* event)
@@ -100,7 +99,7 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent* event)
     }
     const QKeyCombination combination(modifiers, static_cast<Qt::Key>(key));
     if (!GlobalShortcutKey::isAcceptable(combination)) {
-        setText(u"Add Ctrl, Alt or Super…"_s);
+        setText(tr("Add Ctrl, Alt or Super…"));
         return;
     }
     const QKeySequence keys(combination);

@@ -3,11 +3,13 @@
 
 #include "ToastView.h"
 
+#include "design/AccessibleRole.h"
 #include "design/LanternFonts.h"
 #include "design/LanternIcons.h"
 #include "design/LanternSurfaces.h"
 #include "design/LanternTheme.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -43,6 +45,8 @@ ToastView::ToastView(QWidget* parent)
     , m_fade(new QGraphicsOpacityEffect(this))
 {
     setObjectName(u"toast"_s);
+    // Screen readers announce a notification as it shows.
+    AccessibleRole::assign(this, QAccessible::Notification);
     setFont(LanternFonts::system(fontPixels, QFont::DemiBold));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -72,6 +76,12 @@ void ToastView::present(const QString& message)
     setAccessibleName(message);
     resize(sizeHint());
     update();
+    // Hidden, it is announced by show() below; already on screen (in place or leaving), it is shown to assistive
+    // technology again, so that every message is announced once.
+    if (isVisible()) {
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 
     const bool wasPresented = m_presented;
     m_presented = true;

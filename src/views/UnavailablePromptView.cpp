@@ -17,8 +17,8 @@ UnavailablePromptView::UnavailablePromptView(std::function<void()> onBack, QWidg
     : QWidget(parent)
     , m_onBack(std::move(onBack))
     , m_icon(new SymbolView(u"exclamationmark.triangle"_s, 28, &LanternTheme::secondaryText, this))
-    , m_message(new QLabel(u"This prompt no longer exists"_s, this))
-    , m_back(new FormButton(u"Back"_s, FormButton::Kind::prominent, this))
+    , m_message(new QLabel(tr("This prompt no longer exists"), this))
+    , m_back(new FormButton(tr("Back"), FormButton::Kind::prominent, this))
 {
     setObjectName(u"unavailablePromptView"_s);
     m_message->setObjectName(u"unavailablePromptMessage"_s);

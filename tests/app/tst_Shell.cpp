@@ -401,7 +401,8 @@ void tst_Shell::quitWhenSavingFailsAsksFirst()
     QVERIFY(stillRunning);
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains(folder), qPrintable(asked.first()));
-    QVERIFY(!QFileInfo::exists(recovery.folderPath()) || QDir(recovery.folderPath()).isEmpty());
+    QVERIFY(!QFileInfo::exists(recovery.folderPath())
+            || QDir(recovery.folderPath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
     // Saving works again: Quit asks nothing.
     QVERIFY(QFile::remove(folder));

@@ -3,6 +3,9 @@
 
 #include "DesktopSession.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
@@ -60,6 +63,8 @@ DesktopSession::~DesktopSession()
     while (!m_runs.empty())
         m_runs.pop_back();
     m_tray.reset();
+    m_accessibilityRegistry.reset();
+    m_accessibilityBus.reset();
     m_bus.reset();
     m_xvfb.reset();
 }
@@ -81,6 +86,65 @@ bool DesktopSession::start(QString* error)
         return false;
     }
     return true;
+}
+
+bool DesktopSession::startAccessibilityBus(QString* error)
+{
+    // The launcher owns org.a11y.Bus on the session bus and starts the accessibility bus itself; clients (the app's
+    // bridge, the screen reader) ask it for that bus's address. The private session bus starts nothing by itself, so
+    // the launcher is started here and waited for.
+    m_accessibilityBus = std::make_unique<ChildProcess>(u"/usr/libexec/at-spi-bus-launcher"_s,
+                                                        QStringList { u"--launch-immediately"_s }, appEnvironment());
+    const QString sessionName = u"desktop-session-%1"_s.arg(quintptr(this));
+    const QString accessibilityName = sessionName + u"-accessibility"_s;
+    QString accessibilityAddress;
+    bool registered = false;
+    {
+        QDBusConnection session = QDBusConnection::connectToBus(busAddress(), sessionName);
+        const bool launched = QTest::qWaitFor(
+            [&] {
+                return session.interface()->isServiceRegistered(u"org.a11y.Bus"_s).value()
+                    || !m_accessibilityBus->isRunning();
+            },
+            waitTimeoutMs);
+        if (launched && m_accessibilityBus->isRunning()) {
+            const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
+                u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s));
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                accessibilityAddress = reply.arguments().constFirst().toString();
+        }
+    }
+    QDBusConnection::disconnectFromBus(sessionName);
+    if (accessibilityAddress.isEmpty()) {
+        *error = u"at-spi-bus-launcher did not come up: "_s + m_accessibilityBus->errorOutput();
+        m_accessibilityBus.reset();
+        return false;
+    }
+
+    // The registry, which clients call to find the applications, is started here too rather than by the
+    // accessibility bus on the first call: one the bus starts outlives the bus, and everything a test starts is
+    // stopped by its process id.
+    QProcessEnvironment registryEnvironment = appEnvironment();
+    registryEnvironment.insert(u"AT_SPI_BUS_ADDRESS"_s, accessibilityAddress);
+    m_accessibilityRegistry
+        = std::make_unique<ChildProcess>(u"/usr/libexec/at-spi2-registryd"_s, QStringList {}, registryEnvironment);
+    {
+        QDBusConnection accessibility = QDBusConnection::connectToBus(accessibilityAddress, accessibilityName);
+        registered = QTest::qWaitFor(
+                         [&] {
+                             return accessibility.interface()->isServiceRegistered(u"org.a11y.atspi.Registry"_s).value()
+                                 || !m_accessibilityRegistry->isRunning();
+                         },
+                         waitTimeoutMs)
+            && m_accessibilityRegistry->isRunning();
+    }
+    QDBusConnection::disconnectFromBus(accessibilityName);
+    if (!registered) {
+        *error = u"at-spi2-registryd did not come up: "_s + m_accessibilityRegistry->errorOutput();
+        m_accessibilityRegistry.reset();
+        m_accessibilityBus.reset();
+    }
+    return registered;
 }
 
 void DesktopSession::startTray()
@@ -140,8 +204,12 @@ QProcessEnvironment DesktopSession::appEnvironment() const
     // Nothing of the desktop the suite happens to run in: its theme plug-in, its scaling, its identity.
     for (const QString& name :
          { u"QT_QPA_PLATFORMTHEME"_s, u"QT_STYLE_OVERRIDE"_s, u"QT_SCALE_FACTOR"_s, u"QT_SCREEN_SCALE_FACTORS"_s,
-           u"XDG_CURRENT_DESKTOP"_s, u"XDG_SESSION_TYPE"_s, u"DESKTOP_SESSION"_s, u"QT_QUICK_BACKEND"_s })
+           u"XDG_CURRENT_DESKTOP"_s, u"XDG_SESSION_TYPE"_s, u"DESKTOP_SESSION"_s, u"QT_QUICK_BACKEND"_s,
+           u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"QT_ACCESSIBILITY"_s, u"AT_SPI_BUS_ADDRESS"_s })
         environment.remove(name);
+    // Qt's bridge otherwise waits for the desktop's accessibility setting, which only a full desktop session sets.
+    if (m_accessibilityBus)
+        environment.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
     return environment;
 }
 
@@ -159,6 +227,20 @@ QByteArray DesktopSession::runTool(const QString& program, const QStringList& ar
         return QByteArray();
     }
     return m_xvfb->query(program, arguments, exitCode);
+}
+
+int DesktopSession::runClient(const QString& program, const QStringList& arguments, QString* output, QString* errors,
+                              int timeoutMs)
+{
+    QProcessEnvironment environment = appEnvironment();
+    // The system's Python with its own packages (python3-pyatspi), whatever Python the tests were started from.
+    for (const QString& name : { u"PYTHONPATH"_s, u"PYTHONHOME"_s, u"PYTHONSTARTUP"_s })
+        environment.remove(name);
+    ChildProcess client(program, arguments, environment);
+    const bool finished = client.waitForExit(timeoutMs);
+    *output = QString::fromUtf8(client.readOutput());
+    *errors = client.errorOutput();
+    return finished && client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
 }
 
 bool DesktopSession::isViewable(quint64 window) const

@@ -49,6 +49,10 @@ public:
 
     // Starts Xvfb and the session bus; false with `error` set when either cannot be started.
     bool start(QString* error);
+    // Starts the accessibility bus of at-spi2-core on the session bus and waits until clients can ask for it; from
+    // then on the app is started with Qt's AT-SPI bridge switched on, as a running screen reader would have it. False
+    // with `error` set when the bus does not come up.
+    bool startAccessibilityBus(QString* error);
     // Starts trayer; the tray is up once its panel is mapped (trayIsUp()).
     void startTray();
     bool trayIsRunning() const { return m_tray && m_tray->isRunning(); }
@@ -74,6 +78,10 @@ public:
 
     // Runs an X client to its end on our display and returns its stdout; `exitCode` gets -1 when it did not finish.
     QByteArray runTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;
+    // Runs a client of the desktop (the session bus, the accessibility bus, our display) to its end and returns its
+    // exit code, -1 when it did not finish; what it printed goes to `output` and `errors`.
+    int runClient(const QString& program, const QStringList& arguments, QString* output, QString* errors,
+                  int timeoutMs = 10 * waitTimeoutMs);
 
     // The app's icon docked inside trayer's panel, or nothing while it is not docked.
     std::optional<Window> trayIcon();
@@ -117,6 +125,8 @@ private:
     // Declared in start order; stopped newest first (see the destructor).
     std::unique_ptr<XvfbServer> m_xvfb;
     std::unique_ptr<PrivateSessionBus> m_bus;
+    std::unique_ptr<ChildProcess> m_accessibilityBus;
+    std::unique_ptr<ChildProcess> m_accessibilityRegistry;
     std::unique_ptr<ChildProcess> m_tray;
     std::vector<std::unique_ptr<ChildProcess>> m_runs;
 };

@@ -15,10 +15,13 @@
 #include "views/PromptListModel.h"
 #include "views/PromptListView.h"
 #include "views/PromptRowDelegate.h"
+#include "views/PromptRowMenu.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -27,6 +30,8 @@
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PromptRowAction)
 
 namespace {
 
@@ -106,7 +111,50 @@ struct Library
         searchEdit()->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(searchEdit(), text);
     }
+
+    // Outlines `row` the way a keyboard user gets there: Down in the search field (which keeps the keys), or Tab into
+    // the list and Down there. Returns where the keys for the row go.
+    QWidget* outline(int row, bool fromSearchField) const
+    {
+        QWidget* keys = fromSearchField ? static_cast<QWidget*>(searchEdit()) : list();
+        if (fromSearchField) {
+            view->prepareForTyping();
+            for (int step = 0; step <= row; ++step)
+                QTest::keyClick(searchEdit(), Qt::Key_Down);
+        } else {
+            searchEdit()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(searchEdit(), Qt::Key_Tab);
+            for (int step = 0; step < row; ++step)
+                QTest::keyClick(list(), Qt::Key_Down);
+        }
+        return keys;
+    }
+
+    // The interface assistive technology gets for the row.
+    QAccessibleInterface* accessibleRow(int row) const
+    {
+        QAccessibleInterface* accessibleList = QAccessible::queryAccessibleInterface(list());
+        return accessibleList ? accessibleList->child(row) : nullptr;
+    }
+
+    // A right click on the row's copy area, as the window system reports it after the press.
+    void rightClick(const QPoint& at) const
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport()->mapToGlobal(at));
+        QApplication::sendEvent(viewport(), &event);
+    }
 };
+
+// The actions a row offers, as the row's menu has them enabled.
+QStringList enabledMenuItems(const PromptRowMenu* menu)
+{
+    QStringList items;
+    for (const PromptRowAction action : PromptRowActions::all) {
+        if (menu->action(action)->isEnabled())
+            items.append(PromptRowActions::identifier(action));
+    }
+    return items;
+}
 
 QList<PromptSnippet> fivePrompts()
 {
@@ -548,6 +596,331 @@ private Q_SLOTS:
             QVERIFY(row);
             QCOMPARE(row->text(QAccessible::Name), library.store().prompts().at(i).title);
         }
+    }
+
+    // --- Row actions: keys on the outlined row, the row's menu, assistive technology ---
+
+    void rowActions_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<PromptRowAction>("action");
+
+        const auto keys = [](const char* where, const QString& way) {
+            const QString prefix = QString::fromLatin1(where);
+            QTest::newRow(qPrintable(prefix + u": Ctrl+E edits"_s))
+                << way << int(Qt::Key_E) << Qt::KeyboardModifiers(Qt::ControlModifier) << PromptRowAction::edit;
+            QTest::newRow(qPrintable(prefix + u": F2 edits"_s))
+                << way << int(Qt::Key_F2) << Qt::KeyboardModifiers() << PromptRowAction::edit;
+            QTest::newRow(qPrintable(prefix + u": Delete asks to delete"_s))
+                << way << int(Qt::Key_Delete) << Qt::KeyboardModifiers() << PromptRowAction::remove;
+            QTest::newRow(qPrintable(prefix + u": Alt+Up moves up"_s))
+                << way << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::AltModifier) << PromptRowAction::moveUp;
+            QTest::newRow(qPrintable(prefix + u": Alt+Down moves down"_s))
+                << way << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << PromptRowAction::moveDown;
+            // The keypad's arrows carry the keypad modifier on some keyboards.
+            QTest::newRow(qPrintable(prefix + u": Alt+Down on the keypad moves down"_s))
+                << way << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier | Qt::KeypadModifier)
+                << PromptRowAction::moveDown;
+        };
+        keys("search field", u"search field"_s);
+        keys("list", u"list"_s);
+        for (const QString& way : { u"menu"_s, u"accessible"_s }) {
+            for (const PromptRowAction action : PromptRowActions::all) {
+                QTest::newRow(qPrintable(way + u": "_s + PromptRowActions::identifier(action)))
+                    << way << 0 << Qt::KeyboardModifiers() << action;
+            }
+        }
+    }
+
+    // Every way to act on a row ends in the same outcome: the same callbacks as the row's buttons, and for moves the
+    // store's move a drag makes, saved the same way.
+    void rowActions()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(PromptRowAction, action);
+
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        const QUuid third = library.idAt(2);
+        if (way == u"menu"_s) {
+            library.rightClick(library.copyArea(2));
+            PromptRowMenu* menu = library.list()->rowMenu();
+            QVERIFY(menu);
+            QVERIFY(menu->isVisible());
+            menu->action(action)->trigger();
+        } else if (way == u"accessible"_s) {
+            QAccessibleInterface* row = library.accessibleRow(2);
+            QVERIFY(row && row->actionInterface());
+            row->actionInterface()->doAction(PromptRowActions::identifier(action));
+        } else {
+            QWidget* keys = library.outline(2, way == u"search field"_s);
+            QCOMPARE(library.list()->keyboardSelection(), std::optional<QUuid>(third));
+            QTest::keyClick(keys, Qt::Key(key), modifiers);
+            // The field's text stays as it was: the key was the row's.
+            QCOMPARE(library.searchEdit()->text(), QString());
+        }
+
+        const QStringList unmoved = titlesOf(fivePrompts());
+        switch (action) {
+        case PromptRowAction::copy:
+            QCOMPARE(library.selections.size(), 1);
+            QCOMPARE(library.selections.first().id, third);
+            break;
+        case PromptRowAction::edit:
+            QCOMPARE(library.edits, QList<QUuid> { third });
+            break;
+        case PromptRowAction::remove:
+            // Only asked, in the same dialog as the row's delete button.
+            QVERIFY(library.view->deleteConfirmation()->isVisible());
+            QCOMPARE(library.view->pendingDeletion()->id, third);
+            QCOMPARE(titlesOf(library.store().prompts()), unmoved);
+            // Cancelled, the keys go back to the outlined row.
+            if (way == u"search field"_s || way == u"list"_s) {
+                QTest::keyClick(library.view->deleteConfirmation(), Qt::Key_Escape);
+                QCOMPARE(library.list()->keyboardSelection(), std::optional<QUuid>(third));
+                QVERIFY(!library.view->pendingDeletion());
+                return;
+            }
+            break;
+        case PromptRowAction::moveUp:
+        case PromptRowAction::moveDown: {
+            const QStringList moved = action == PromptRowAction::moveUp
+                ? QStringList { u"Prompt 1"_s, u"Prompt 3"_s, u"Prompt 2"_s, u"Prompt 4"_s, u"Prompt 5"_s }
+                : QStringList { u"Prompt 1"_s, u"Prompt 2"_s, u"Prompt 4"_s, u"Prompt 3"_s, u"Prompt 5"_s };
+            QCOMPARE(titlesOf(library.store().prompts()), moved);
+            QCOMPARE(library.shownTitles(), moved);
+            // The outline goes with the prompt, so the next Alt+arrow moves it on.
+            if (way == u"search field"_s || way == u"list"_s)
+                QCOMPARE(library.list()->keyboardSelection(), std::optional<QUuid>(third));
+            // Saved by the store's debounced save, as a drop is.
+            QVERIFY(library.store().isDirty());
+            QTRY_COMPARE(library.files.titlesOnDisk(), moved);
+            break;
+        }
+        }
+        if (action != PromptRowAction::copy)
+            QVERIFY(library.selections.isEmpty());
+        if (action != PromptRowAction::edit)
+            QVERIFY(library.edits.isEmpty());
+        if (action != PromptRowAction::remove)
+            QVERIFY(!library.view->pendingDeletion());
+    }
+
+    void rowActionsOfferedPerRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("offered");
+
+        const QString copy = u"Copy"_s, edit = u"Edit"_s, up = u"Move Up"_s, down = u"Move Down"_s,
+                      remove = u"Delete"_s;
+        QTest::newRow("the first row cannot move up") << 0 << QString() << QStringList { copy, edit, down, remove };
+        QTest::newRow("a middle row moves both ways") << 2 << QString() << QStringList { copy, edit, up, down, remove };
+        QTest::newRow("the last row cannot move down") << 4 << QString() << QStringList { copy, edit, up, remove };
+        // Only the full list shows a prompt's neighbours, as for dragging.
+        QTest::newRow("no moves while searching") << 1 << u"Prompt"_s << QStringList { copy, edit, remove };
+    }
+
+    // The menu shows what cannot be done disabled, assistive technology is offered only what can be done, and the
+    // keys for what cannot be done change nothing.
+    void rowActionsOfferedPerRow()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, query);
+        QFETCH(QStringList, offered);
+
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        if (!query.isEmpty())
+            library.type(query);
+
+        library.rightClick(library.copyArea(row));
+        QPointer<PromptRowMenu> menu = library.list()->rowMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 6); // five items and the separator before Delete
+        QCOMPARE(enabledMenuItems(menu), offered);
+        menu->close();
+        QTRY_VERIFY(!menu);
+
+        QAccessibleInterface* accessible = library.accessibleRow(row);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->actionInterface()->actionNames(), offered);
+
+        // The keys of the moves not offered change nothing, and are not typed into the field either.
+        QWidget* keys = library.outline(row, true);
+        const std::optional<QUuid> outlined = library.list()->keyboardSelection();
+        QCOMPARE(outlined, std::optional<QUuid>(library.view->listModel()->id(row)));
+        for (const auto& [name, arrow] :
+             { std::pair(u"Move Up"_s, Qt::Key_Up), std::pair(u"Move Down"_s, Qt::Key_Down) }) {
+            if (offered.contains(name))
+                continue;
+            QTest::keyClick(keys, arrow, Qt::AltModifier);
+            QCOMPARE(titlesOf(library.store().prompts()), titlesOf(fivePrompts()));
+            QCOMPARE(library.list()->keyboardSelection(), outlined);
+        }
+        QCOMPARE(library.searchEdit()->text(), query);
+        QVERIFY(!library.store().isDirty());
+    }
+
+    void rowMenuOpens_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("right click on the row") << u"right click"_s;
+        QTest::newRow("Menu key in the list") << u"menu key in list"_s;
+        QTest::newRow("Menu key in the search field") << u"menu key in field"_s;
+        QTest::newRow("Shift+F10 in the list") << u"shift f10 in list"_s;
+        QTest::newRow("Shift+F10 in the search field") << u"shift f10 in field"_s;
+    }
+
+    void rowMenuOpens()
+    {
+        QFETCH(QString, how);
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        const bool inField = how.endsWith(u"field"_s);
+        if (how == u"right click"_s) {
+            library.rightClick(library.copyArea(1));
+        } else {
+            QWidget* keys = library.outline(1, inField);
+            if (how.startsWith(u"menu key"_s)) {
+                // What the window system sends the focused widget for the Menu key.
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), keys->mapToGlobal(QPoint(4, 4)));
+                QApplication::sendEvent(keys, &event);
+            } else {
+                QTest::keyClick(keys, Qt::Key_F10, Qt::ShiftModifier);
+            }
+        }
+        PromptRowMenu* menu = library.list()->rowMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+        QStringList items;
+        for (const QAction* item : menu->actions()) {
+            if (!item->isSeparator())
+                items.append(item->text());
+        }
+        QCOMPARE(items, (QStringList { u"Copy"_s, u"Edit"_s, u"Move Up"_s, u"Move Down"_s, u"Delete"_s }));
+        QCOMPARE(menu->action(PromptRowAction::edit)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QCOMPARE(menu->action(PromptRowAction::remove)->shortcut(), QKeySequence(Qt::Key_Delete));
+
+        // It is the menu of the clicked or outlined row.
+        menu->action(PromptRowAction::edit)->trigger();
+        QCOMPARE(library.edits, QList<QUuid> { library.idAt(1) });
+        QTRY_VERIFY(!library.list()->rowMenu());
+    }
+
+    void noRowMenuWithoutARow()
+    {
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        // Below the last row, and the Menu key in the field with nothing outlined (the field's own menu is left).
+        library.rightClick(QPoint(200, library.list()->cardRect(4).bottom() + 5));
+        QVERIFY(!library.list()->rowMenu());
+        library.view->prepareForTyping();
+        QTest::keyClick(library.searchEdit(), Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(!library.list()->rowMenu());
+    }
+
+    // Delete in the search field deletes text while there is text after the cursor; only at the end of the text, where
+    // it would do nothing, does it ask to delete the outlined prompt. Without an outline the row keys are the field's.
+    void deleteKeyInTheSearchField()
+    {
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        library.view->prepareForTyping();
+        QTest::keyClick(library.searchEdit(), Qt::Key_Delete);
+        QTest::keyClick(library.searchEdit(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(!library.view->pendingDeletion());
+        QVERIFY(library.edits.isEmpty());
+
+        QTest::keyClicks(library.searchEdit(), u"Prompt 44"_s);
+        QTest::keyClick(library.searchEdit(), Qt::Key_Backspace);
+        QTest::keyClick(library.searchEdit(), Qt::Key_Down);
+        QCOMPARE(library.store().prompt(*library.list()->keyboardSelection())->title, u"Prompt 4"_s);
+        QTest::keyClick(library.searchEdit(), Qt::Key_Left);
+        QTest::keyClick(library.searchEdit(), Qt::Key_Delete);
+        QCOMPARE(library.searchEdit()->text(), u"Prompt "_s);
+        QVERIFY(!library.view->pendingDeletion());
+
+        QTest::keyClick(library.searchEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(library.searchEdit(), u" 4"_s);
+        QTest::keyClick(library.searchEdit(), Qt::Key_Down);
+        QTest::keyClick(library.searchEdit(), Qt::Key_Delete);
+        QVERIFY(library.view->deleteConfirmation()->isVisible());
+        QCOMPARE(library.view->pendingDeletion()->title, u"Prompt 4"_s);
+        QCOMPARE(library.searchEdit()->text(), u"Prompt 4"_s);
+    }
+
+    // --- Assistive technology ---
+
+    void accessibleRowsDescribeThePrompts()
+    {
+        Library library(QList<PromptSnippet> {
+            PromptSnippet::make(u"Plain"_s, u"No variables\nat all"_s),
+            PromptSnippet::make(u"One"_s, u"Explain {{file}}"_s),
+            PromptSnippet::make(u"Two"_s, u"Explain {{file}} to {{audience}}, then {{file}} again"_s),
+        });
+        QVERIFY(library.isReady());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(library.list());
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), u"Prompts"_s);
+        QCOMPARE(list->childCount(), 3);
+
+        const QStringList descriptions { u"No variables at all"_s, u"1 variable. Explain {{file}}"_s,
+                                         u"2 variables. Explain {{file}} to {{audience}}, then {{file}} again"_s };
+        for (int row = 0; row < 3; ++row) {
+            QAccessibleInterface* item = list->child(row);
+            QVERIFY(item && item->isValid());
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(item->text(QAccessible::Name), library.store().prompts().at(row).title);
+            QCOMPARE(item->text(QAccessible::Description), descriptions.at(row));
+            QCOMPARE(item->parent(), list);
+            QCOMPARE(list->indexOfChild(item), row);
+            // The same object each time, where the row is on screen.
+            QCOMPARE(list->child(row), item);
+            const QRect card = item->rect();
+            QCOMPARE(card.topLeft(),
+                     library.viewport()->mapToGlobal(library.list()->cardRect(row).topLeft().toPoint()));
+            QCOMPARE(list->childAt(card.center().x(), card.center().y()), item);
+        }
+        QAccessibleActionInterface* actions = list->child(2)->actionInterface();
+        QCOMPARE(actions->localizedActionDescription(u"Copy"_s), u"Fill variables and copy"_s);
+        QCOMPARE(list->child(0)->actionInterface()->localizedActionDescription(u"Copy"_s), u"Copy prompt"_s);
+        QCOMPARE(actions->keyBindingsForAction(u"Edit"_s),
+                 QStringList { QKeySequence(Qt::CTRL | Qt::Key_E).toString(QKeySequence::NativeText) });
+        QCOMPARE(actions->localizedActionName(u"Move Down"_s), u"Move Down"_s);
+    }
+
+    void accessibleRowsFollowTheOutlineAndTheList()
+    {
+        QList<PromptSnippet> prompts;
+        for (int i = 1; i <= 30; ++i)
+            prompts.append(PromptSnippet::make(u"Prompt %1"_s.arg(i), u"Body"_s));
+        Library library(prompts);
+        QVERIFY(library.isReady());
+        QAccessibleInterface* first = library.accessibleRow(0);
+        QAccessibleInterface* second = library.accessibleRow(1);
+        QVERIFY(!first->state().focused && !first->state().selected);
+        QVERIFY(first->state().focusable && first->state().selectable);
+        // Rows scrolled out of the view are there, off screen.
+        QVERIFY(!first->state().offscreen);
+        QVERIFY(library.accessibleRow(25)->state().offscreen);
+
+        library.outline(1, true);
+        QVERIFY(second->state().focused && second->state().selected);
+        QVERIFY(!first->state().focused && !first->state().selected);
+
+        // A row object stands for its prompt: moved, it follows; filtered out, it is no longer valid.
+        QTest::keyClick(library.searchEdit(), Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(library.accessibleRow(0), second);
+        QCOMPARE(second->text(QAccessible::Name), u"Prompt 2"_s);
+        library.type(u"Prompt 3"_s);
+        QVERIFY(!first->isValid());
+        QVERIFY(!second->isValid());
+        QCOMPARE(QAccessible::queryAccessibleInterface(library.list())->childCount(), library.shownTitles().size());
     }
 
     // --- Delete confirmation ---
