@@ -3,6 +3,7 @@
 
 #include "app/ClipboardKeeper.h"
 #include "app/QuillboxApp.h"
+#include "app/SessionPlatform.h"
 #include "app/SingleInstance.h"
 #include "cli/ClipboardKeeperLauncher.h"
 #include "cli/CommandLine.h"
@@ -58,6 +59,8 @@ int main(int argc, char* argv[])
         break;
     }
 
+    // A native Wayland client in a Wayland session, XWayland only as the fallback (see SessionPlatform for why).
+    SessionPlatform::applyPreferredPlatform();
     QApplication application(argc, argv);
     nameApplication();
     QGuiApplication::setDesktopFileName(u"io.github.quillbox"_s);

@@ -6,6 +6,7 @@
 #include "FirstPaintTrace.h"
 #include "PopupPlacement.h"
 #include "PopupWindow.h"
+#include "SwayWindowPlacement.h"
 #include "TerminationSignals.h"
 #include "TrayController.h"
 #include "TrayFallbackWindow.h"
@@ -160,11 +161,31 @@ void QuillboxApp::showWindow()
     if (m_trayFallback)
         m_trayFallback->release();
     PopupWindow& popup = window();
-    if (m_tray && m_tray->isAvailable())
-        popup.popUp(PopupPlacement::popupGeometry(m_tray->iconGeometry(), popup.size()));
-    else
+    if (m_tray && m_tray->isAvailable()) {
+        const QRect icon = m_tray->iconGeometry();
+        const QRect frame = PopupPlacement::popupGeometry(icon, popup.size());
+        const bool wasVisible = popup.isVisible();
+        popup.popUp(frame);
+        // A Wayland window cannot move itself: on sway, sway moves it beside the icon once it is mapped. A window
+        // already up stays where it is, as on X11; without a known icon it stays where the compositor put it.
+        if (!wasVisible && popup.isVisible() && !icon.isEmpty())
+            placeBySway(popup, frame.topLeft());
+    } else {
         popup.showAsWindow();
+    }
     trace(popup.isVisible() ? "window shown" : "window could not be shown");
+}
+
+void QuillboxApp::placeBySway(PopupWindow& popup, const QPoint& position)
+{
+    if (!SwayWindowPlacement::isAvailable())
+        return;
+    if (!m_swayPlacement) {
+        m_swayPlacement = new SwayWindowPlacement(this);
+        connect(m_swayPlacement, &SwayWindowPlacement::finished, this,
+                [](bool moved) { trace(moved ? "window placed by sway" : "window not placed by sway"); });
+    }
+    m_swayPlacement->place(&popup, position);
 }
 
 void QuillboxApp::toggleWindow()

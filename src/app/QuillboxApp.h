@@ -7,6 +7,7 @@
 #include "storage/RecoveryFiles.h"
 
 #include <QObject>
+#include <QPoint>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,7 @@ class PopupWindow;
 class PromptStore;
 class QtFileDialogs;
 class QWidget;
+class SwayWindowPlacement;
 class SystemClipboardService;
 class TerminationSignals;
 class TrayController;
@@ -77,6 +79,8 @@ public:
 
 private:
     AppServices services();
+    // Asks sway, when the app is a Wayland client of sway, to move the just shown popup's frame to `position`.
+    void placeBySway(PopupWindow& popup, const QPoint& position);
     // The global shortcut follows the setting from the first turn of the event loop on, and toggles the window.
     void startGlobalShortcut();
     // Writes unsaved changes; when that fails, keeps them in a recovery file, after asking when `askUser` is set.
@@ -103,5 +107,6 @@ private:
     std::unique_ptr<PopupWindow> m_window;
     TrayController* m_tray = nullptr;
     TrayFallbackWindow* m_trayFallback = nullptr;
+    SwayWindowPlacement* m_swayPlacement = nullptr;
     TerminationSignals* m_terminationSignals = nullptr;
 };

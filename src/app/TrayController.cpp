@@ -45,7 +45,7 @@ TrayController::TrayController(const QDBusConnection& bus, QObject* parent)
     connect(m_statusNotifier.get(), &TrayItem::hostChanged, this, &TrayController::statusNotifierHostChanged);
     connect(m_statusNotifier.get(), &TrayItem::activated, this, &TrayController::statusNotifierActivated);
     connect(m_statusNotifier.get(), &TrayItem::contextMenuRequested, this,
-            [this](const QPoint& devicePosition) { m_menu->popup(PopupPlacement::fromDevicePixels(devicePosition)); });
+            &TrayController::statusNotifierContextMenuRequested);
 
     m_pollTimer.setInterval(startupPollMilliseconds);
     connect(&m_pollTimer, &QTimer::timeout, this, &TrayController::poll);
@@ -85,9 +85,33 @@ void TrayController::statusNotifierHostChanged(TrayItem::Host host)
         settle();
 }
 
-void TrayController::statusNotifierActivated(const QPoint& devicePosition)
+QPoint TrayController::fromHostCoordinates(const QPoint& position)
 {
-    m_lastActivation = PopupPlacement::fromDevicePixels(devicePosition);
+    // A Wayland session has no global device pixels: hosts there (swaybar, waybar) report the click in the
+    // compositor's layout coordinates, which are Qt's own there. On X11 the host reports the X server's pixels.
+    if (QGuiApplication::platformName() == "wayland"_L1)
+        return position;
+    return PopupPlacement::fromDevicePixels(position);
+}
+
+void TrayController::statusNotifierContextMenuRequested(const QPoint& hostPosition)
+{
+    const QPoint position = fromHostCoordinates(hostPosition);
+    // A Wayland menu hangs from a window of the same program, and a click on the panel is on none of ours: the menu
+    // would come up as an ordinary window wherever the compositor puts it (sway tiles it across the workspace).
+    // There the window itself opens beside the click, as "Open Quillbox" would; Quit is in its Settings. Hosts that
+    // draw the item's menu themselves do not ask for this.
+    if (QGuiApplication::platformName() == "wayland"_L1) {
+        m_lastActivation = position;
+        Q_EMIT openRequested();
+        return;
+    }
+    m_menu->popup(position);
+}
+
+void TrayController::statusNotifierActivated(const QPoint& hostPosition)
+{
+    m_lastActivation = fromHostCoordinates(hostPosition);
     Q_EMIT toggleRequested();
 }
 

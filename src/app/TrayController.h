@@ -73,7 +73,10 @@ Q_SIGNALS:
 
 private:
     void statusNotifierHostChanged(TrayItem::Host host);
-    void statusNotifierActivated(const QPoint& devicePosition);
+    void statusNotifierActivated(const QPoint& hostPosition);
+    void statusNotifierContextMenuRequested(const QPoint& hostPosition);
+    // A point a StatusNotifier host reported, in Qt's device-independent global coordinates.
+    static QPoint fromHostCoordinates(const QPoint& position);
     void setXEmbedInUse(bool inUse);
     void poll();
     void updateAvailability();

@@ -65,7 +65,9 @@ X11GlobalShortcutService::~X11GlobalShortcutService()
 
 bool X11GlobalShortcutService::isSupported()
 {
-    return qtConnection() != nullptr;
+    // Through XWayland (the xcb platform in a Wayland session) the grab is made and reported as active, but the X
+    // server only gets the keys typed into X11 windows: from any Wayland window the shortcut would do nothing.
+    return qtConnection() != nullptr && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 void X11GlobalShortcutService::setShortcut(const QKeySequence& keys)

@@ -23,7 +23,7 @@ public:
     explicit X11GlobalShortcutService(QObject* parent = nullptr);
     ~X11GlobalShortcutService() override;
 
-    // This process runs on the xcb platform, where a grab is possible.
+    // This process runs on the xcb platform of an X11 session, where a grab sees the keys of every window.
     static bool isSupported();
 
     Status status() const override { return m_status; }

@@ -11,8 +11,7 @@
 #include "UnavailablePromptView.h"
 #include "VariableFillView.h"
 #include "design/AlertOverlay.h"
-#include "design/LanternColors.h"
-#include "design/LanternSurfaces.h"
+#include "design/LanternBackdrop.h"
 #include "design/LanternTheme.h"
 #include "model/PromptTemplate.h"
 #include "services/AppAppearanceController.h"
@@ -24,65 +23,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QRadialGradient>
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QColor at(const QColor& color, qreal opacity)
-{
-    return LanternColors::withOpacity(color, opacity);
-}
-
-// A glow around `center`: the first colour up to `startRadius`, then the stops spread evenly out to `endRadius`,
-// and the last colour beyond it.
-void fillRadial(QPainter& painter, const QRectF& rect, const QPointF& center, qreal startRadius, qreal endRadius,
-                std::initializer_list<QColor> colors)
-{
-    QRadialGradient gradient(center, endRadius);
-    const qreal first = startRadius / endRadius;
-    const qsizetype last = static_cast<qsizetype>(colors.size()) - 1;
-    qsizetype index = 0;
-    for (const QColor& color : colors) {
-        const qreal fraction = last > 0 ? static_cast<qreal>(index) / static_cast<qreal>(last) : 0;
-        gradient.setColorAt(first + (1 - first) * fraction, color);
-        ++index;
-    }
-    painter.fillRect(rect, gradient);
-}
-
-// The backdrop behind every screen. A fade "to clear" goes to a transparent version of the colour next to it:
-// Qt interpolates premultiplied colours, so that never darkens the glow on its way out.
-void paintBackdrop(QPainter& painter, const QRectF& rect, LanternColorScheme scheme)
-{
-    if (scheme == LanternColorScheme::light) {
-        painter.fillRect(
-            rect,
-            LanternSurfaces::diagonalGradient(
-                rect, { LanternColors::paper(), LanternColors::warmWhite(), at(LanternColors::sand(), 0.74) }));
-        fillRadial(painter, rect, rect.topLeft(), 0, 360,
-                   { at(LanternColors::azure(), 0.085), at(LanternColors::azure(), 0) });
-        fillRadial(painter, rect, rect.bottomRight(), 10, 320,
-                   { at(LanternColors::violet(), 0.055), at(LanternColors::violet(), 0) });
-        return;
-    }
-    painter.fillRect(rect, LanternTheme::windowBackground(scheme));
-    fillRadial(painter, rect, rect.topLeft(), 0, 390,
-               { at(LanternColors::azure(), 0.24), at(LanternColors::indigo(), 0.09), at(LanternColors::indigo(), 0) });
-    fillRadial(painter, rect, rect.bottomRight(), 10, 330,
-               { at(LanternColors::violet(), 0.15), at(LanternColors::violet(), 0) });
-    QLinearGradient shade(rect.topLeft(), rect.bottomLeft());
-    shade.setColorAt(0, at(Qt::white, 0.028));
-    shade.setColorAt(0.5, Qt::transparent);
-    shade.setColorAt(1, at(Qt::black, 0.1));
-    painter.fillRect(rect, shade);
-}
-
-} // namespace
 
 QuillboxRootView::QuillboxRootView(PromptStore* store, AppServices services, QWidget* parent)
     : QWidget(parent)
@@ -402,7 +346,7 @@ bool QuillboxRootView::event(QEvent* event)
 void QuillboxRootView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintBackdrop(painter, rect(), LanternTheme::colorScheme(this));
+    LanternBackdrop::paint(painter, rect(), LanternTheme::colorScheme(this));
 }
 
 void QuillboxRootView::resizeEvent(QResizeEvent* event)

@@ -390,19 +390,22 @@ void tst_Shell::quitWhenSavingFailsAsksFirst()
     breakWrites(folder);
     app.store().add(u"Unsaved"_s, u"body"_s);
 
-    // Staying: the app runs on, nothing is kept aside, the change is still there to be saved.
+    // Staying: the app runs on, nothing is kept aside, the change is still there to be saved. (What is in the state
+    // folder is read before the test's own exit from the event loop, which ends the app the way a session does and
+    // so keeps the unsaved prompts aside.)
     bool stillRunning = false;
+    QStringList keptAside;
     QTimer::singleShot(0, &app, [&] {
         app.quit();
         stillRunning = true;
+        keptAside = QDir(recovery.folderPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QCoreApplication::exit(7);
     });
     QCOMPARE(runEventLoop(), 7);
     QVERIFY(stillRunning);
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains(folder), qPrintable(asked.first()));
-    QVERIFY(!QFileInfo::exists(recovery.folderPath())
-            || QDir(recovery.folderPath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QVERIFY2(keptAside.isEmpty(), qPrintable(keptAside.join(u", "_s)));
 
     // Saving works again: Quit asks nothing.
     QVERIFY(QFile::remove(folder));

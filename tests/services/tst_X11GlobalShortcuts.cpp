@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void x11TakenKeyIsReported();
     void x11ClearingReleasesTheKey();
     void x11DesktopServiceGrabsWithoutPortal();
+    void x11NoGrabThroughXWayland();
 };
 
 namespace {
@@ -120,7 +122,7 @@ void tst_X11GlobalShortcuts::onTheXServer_data()
     if (isChild())
         return;
     for (const char* function : { "x11PressTogglesOncePerPress", "x11TakenKeyIsReported", "x11ClearingReleasesTheKey",
-                                  "x11DesktopServiceGrabsWithoutPortal" })
+                                  "x11DesktopServiceGrabsWithoutPortal", "x11NoGrabThroughXWayland" })
         QTest::newRow(function) << QString::fromLatin1(function);
 }
 
@@ -248,6 +250,22 @@ void tst_X11GlobalShortcuts::x11DesktopServiceGrabsWithoutPortal()
     QCOMPARE(announced.count(State::active), 1);
     xdotool({ u"key"_s, u"ctrl+alt+space"_s });
     QTRY_COMPARE(presses.count(), 1);
+}
+
+void tst_X11GlobalShortcuts::x11NoGrabThroughXWayland()
+{
+    if (!isChild())
+        return;
+    // The xcb platform in a Wayland session is XWayland: a grab there would be reported active and see only the keys
+    // typed into X11 windows. The desktop service leaves the key to the desktop's own bindings instead.
+    qputenv("WAYLAND_DISPLAY", "wayland-1");
+    const auto restore = qScopeGuard([] { qunsetenv("WAYLAND_DISPLAY"); });
+    QVERIFY(!X11GlobalShortcutService::isSupported());
+    DesktopGlobalShortcutService service(QDBusConnection(u"no-bus"_s));
+    service.setShortcut(ctrlAltSpace);
+    QTRY_COMPARE(service.status().state, State::unavailable);
+    QCOMPARE(service.backend(), DesktopGlobalShortcutService::Backend::none);
+    QVERIFY(service.status().message.contains(u"quillbox --toggle"_s));
 }
 
 QTEST_MAIN(tst_X11GlobalShortcuts)

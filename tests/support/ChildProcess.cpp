@@ -69,6 +69,12 @@ void ChildProcess::writeInputAndClose(const QByteArray& bytes)
     m_process.closeWriteChannel();
 }
 
+void ChildProcess::writeInput(const QByteArray& bytes)
+{
+    m_process.write(bytes);
+    m_process.waitForBytesWritten(waitTimeoutMs);
+}
+
 QString ChildProcess::readReadyLine(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -47,6 +47,8 @@ public:
 
     // Writes `bytes` to the program's stdin and closes it (the program reads to its end).
     void writeInputAndClose(const QByteArray& bytes);
+    // Writes `bytes` to the program's stdin and keeps it open, for a program that takes requests line by line.
+    void writeInput(const QByteArray& bytes);
 
     // Reads the first line the program prints on stdout (a display number, a bus address).
     QString readReadyLine(int timeoutMs = waitTimeoutMs);

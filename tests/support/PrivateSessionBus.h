@@ -14,7 +14,16 @@
 class PrivateSessionBus
 {
 public:
-    PrivateSessionBus();
+    enum class Clients
+    {
+        // Only the user the test runs as, as on a desktop's session bus.
+        owner,
+        // Every user: the programs of a desktop that runs as another user than the test (UnprivilegedUser) meet the
+        // test's own connections on it.
+        anyUser,
+    };
+
+    explicit PrivateSessionBus(Clients clients = Clients::owner);
 
     bool isRunning() const { return m_daemon && m_daemon->isRunning() && !m_address.isEmpty(); }
     // The address clients connect to, empty when the bus did not come up.

@@ -18,6 +18,8 @@ public:
 
     bool isValid() const { return m_dir.isValid(); }
     QString errorString() const { return m_dir.errorString(); }
+    // The folder that holds everything: HOME, the XDG folders, whatever a test puts beside them.
+    QString rootPath() const { return m_dir.path(); }
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
     QString runtimeDirectory() const;
     QString configHome() const;
@@ -28,11 +30,11 @@ public:
     QProcessEnvironment environment(const QString& dataHome = defaultDataHome()) const;
     // The environment of a run that is a client of `server`.
     QProcessEnvironment environment(const XvfbServer& server, const QString& dataHome = defaultDataHome()) const;
+    // `environment` with HOME, the XDG folders and the shell's trace set to this home, and no session bus.
+    QProcessEnvironment withHome(QProcessEnvironment environment, const QString& dataHome = defaultDataHome()) const;
 
     static QString defaultDataHome() { return QStringLiteral("data"); }
 
 private:
-    QProcessEnvironment withHome(QProcessEnvironment environment, const QString& dataHome) const;
-
     QTemporaryDir m_dir;
 };

@@ -41,19 +41,23 @@ QList<PromptSnippet> samplePrompts()
     return prompts;
 }
 
-LibraryView* library(const QList<PromptSnippet>& prompts)
+QWidget* library(const QList<PromptSnippet>& prompts)
 {
     auto* store = new PromptStore(PromptRepository(freshLibraryFolder()), prompts);
     auto* view = new LibraryView(store, AppearanceMode::system, LibraryView::Callbacks {});
     // Deleted after the view that observes it.
     store->setParent(view);
-    view->resize(460, 640);
-    return view;
+    return windowBackdrop(view);
 }
 
-PromptListView* listOf(QWidget* widget)
+LibraryView* libraryOf(QWidget* shot)
 {
-    return static_cast<LibraryView*>(widget)->listView();
+    return shot->findChild<LibraryView*>();
+}
+
+PromptListView* listOf(QWidget* shot)
+{
+    return libraryOf(shot)->listView();
 }
 
 void send(QWidget* target, QEvent::Type type, const QPointF& position, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -71,7 +75,7 @@ void hoverRow(QWidget* widget, int row)
 
 void typeSearch(QWidget* widget, const QString& text)
 {
-    QLineEdit* edit = static_cast<LibraryView*>(widget)->searchField()->lineEdit();
+    QLineEdit* edit = libraryOf(widget)->searchField()->lineEdit();
     edit->setFocus(Qt::MouseFocusReason);
     edit->setText(text);
 }

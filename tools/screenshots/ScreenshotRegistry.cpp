@@ -3,6 +3,9 @@
 
 #include "ScreenshotRegistry.h"
 
+#include "design/LanternBackdrop.h"
+
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -38,4 +41,32 @@ QWidget* screenshotFrame(QWidget* content, int margin)
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(content);
     return frame;
+}
+
+namespace {
+
+class WindowBackdrop : public QWidget
+{
+public:
+    explicit WindowBackdrop(QWidget* screen)
+    {
+        setFixedSize(460, 640);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(screen);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        LanternBackdrop::paint(painter, rect(), LanternTheme::colorScheme(this));
+    }
+};
+
+} // namespace
+
+QWidget* windowBackdrop(QWidget* screen)
+{
+    return new WindowBackdrop(screen);
 }

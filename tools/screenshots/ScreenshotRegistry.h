@@ -40,3 +40,7 @@ struct ScreenshotRegistration
 // A window-coloured frame around `content` with `margin` on every side, so shadows drawn outside the content
 // show in the shot.
 QWidget* screenshotFrame(QWidget* content, int margin);
+
+// `screen` as the whole 460 x 640 window: over the backdrop the root view paints under every screen (the screens are
+// transparent between their bars and cards).
+QWidget* windowBackdrop(QWidget* screen);

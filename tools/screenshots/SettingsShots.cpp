@@ -80,8 +80,7 @@ QWidget* settings(LoginItemStatus status, bool closeAfterCopy, std::optional<QSt
     appSettings->setParent(view);
     loginItem->setParent(view);
     dialogs->setParent(view);
-    view->resize(460, 640);
-    return view;
+    return windowBackdrop(view);
 }
 
 void scrollToEnd(QWidget* widget)
