@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "cli/ClipboardKeeperLauncher.h"
 #include "cli/CommandLine.h"
+#include "services/TranslationLoader.h"
 #include "storage/PromptRepository.h"
 
 #include <QApplication>
@@ -76,6 +77,11 @@ int main(int argc, char* argv[])
     parser.process(application);
     const bool toggling = parser.isSet(toggle);
     const bool showing = toggling || parser.isSet(show);
+
+    // The window's texts, and what SingleInstance reports, in the user's language. After the options: --help and
+    // --version are command-line output, English like every command's, Qt's words in them included.
+    TranslationLoader translations;
+    translations.install(QLocale::system());
 
     // Before the library is read: two processes must never write the same one.
     SingleInstance instance(PromptRepository::defaultDirectoryPath());

@@ -18,9 +18,40 @@
     </message>
 </context>
 <context>
+    <name>DeleteConfirmationOverlay</name>
+    <message>
+        <source>Delete Prompt?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This action cannot be undone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <extracomment>%1 is the prompt&apos;s title, in the language&apos;s own quotation marks</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DesktopGlobalShortcutService</name>
     <message>
         <source>This desktop does not let apps set a global shortcut. Bind the command quillbox --toggle in its keyboard settings instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormScaffold</name>
+    <message>
+        <source>Back</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -87,6 +118,29 @@ Library file: %2</source>
     </message>
     <message>
         <source>Clear search</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LibraryView</name>
+    <message>
+        <source>Toggle appearance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Currently using dark appearance (setting: %1). Click to toggle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Currently using light appearance (setting: %1). Click to toggle.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -172,6 +226,13 @@ Library file: %2</source>
     </message>
 </context>
 <context>
+    <name>PromptListView</name>
+    <message>
+        <source>Prompts</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PromptRepository</name>
     <message>
         <source>a named pipe</source>
@@ -215,6 +276,89 @@ Library file: %2</source>
     </message>
 </context>
 <context>
+    <name>PromptRowAccessible</name>
+    <message>
+        <source>Fill variables and copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the prompt one place up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the prompt one place down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ask to delete the prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n variables</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PromptRowAction</name>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PromptRowDelegate</name>
+    <message>
+        <source>Drag to reorder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear search to reorder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fill variables and copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PromptStore</name>
     <message>
         <source>The built-in prompts are shown instead</source>
@@ -250,6 +394,219 @@ Library file: %2</source>
     </message>
     <message>
         <source>JSON files (*.json)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuillboxApp</name>
+    <message>
+        <source>Quillbox could not save your last changes before it ended, so they were kept in:
+%1
+
+To get them back, choose Import in Settings and pick that file.</source>
+        <extracomment>%1 is the recovery file, or several, one a line</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to Save Prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you quit now, your unsaved prompts will be kept in a recovery file in %1.</source>
+        <extracomment>%1 is the folder of the recovery files</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Anyway</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuillboxRootView</name>
+    <message>
+        <source>Merged changes from disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to write to the clipboard.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appearance, behavior, and local data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Quillbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <extracomment>%1 is the version number, or &quot;Development&quot; for a build without one</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Development</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System follows your current desktop appearance automatically.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Behavior</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Launch at Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep Quillbox ready after you sign in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Approval is required in your desktop&apos;s startup applications settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close After Copying</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return to your work as soon as copying succeeds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stored only on this computer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows or hides Quillbox from any application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click, then type the new shortcut; Backspace removes it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can also bind the command quillbox --toggle in your desktop&apos;s keyboard settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No shortcut. %1</source>
+        <extracomment>%1 is the sentence about binding the command in the desktop&apos;s keyboard settings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for the desktop to set up the shortcut…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Works in every application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your desktop set it to %1.</source>
+        <extracomment>%1 is the key combination the desktop chose, as Ctrl+Alt+Space</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fast prompts, right in the tray</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Native Qt, automatic {{variable}} detection, gesture-based ordering, and readable local backups.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing Replaces Current Prompts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export a backup first. The imported file&apos;s prompt order will be preserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import and Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to Complete the Operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -291,6 +648,29 @@ Library file: %2</source>
     </message>
 </context>
 <context>
+    <name>StoreErrorAlert</name>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to Read the Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsaved Prompts Were Kept</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to Save Prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TrayController</name>
     <message>
         <source>Open Quillbox</source>
@@ -309,6 +689,74 @@ Library file: %2</source>
     </message>
     <message>
         <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariableFillView</name>
+    <message numerus="yes">
+        <source>Fill %n variables before copying</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter %1</source>
+        <extracomment>The empty field&apos;s placeholder; %1 is the variable&apos;s name as the prompt writes it</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing variables are left unchanged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy (%1)</source>
+        <extracomment>%1 is the key that copies, as Ctrl+Return</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n remaining</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>X11GlobalShortcutService</name>
+    <message>
+        <source>Global shortcuts need an X11 session.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be used as a global shortcut.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be typed on this keyboard.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is already used by another program. Choose another shortcut.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The X server refused %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

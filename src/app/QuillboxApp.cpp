@@ -107,9 +107,10 @@ PromptStore& QuillboxApp::store()
             QStringList lines;
             for (const QString& path : recovered)
                 lines.append(QDir::toNativeSeparators(path));
-            QString notice
-                = u"Quillbox could not save your last changes before it ended, so they were kept in:\n%1\n\n"
-                  u"To get them back, choose Import in Settings and pick that file."_s.arg(lines.join(u'\n'));
+            //: %1 is the recovery file, or several, one a line
+            QString notice = tr("Quillbox could not save your last changes before it ended, so they were kept in:\n"
+                                "%1\n\nTo get them back, choose Import in Settings and pick that file.")
+                                 .arg(lines.join(u'\n'));
             // A start-up read problem is said too: both are news from the last run.
             if (const std::optional<QString> earlier = m_store->lastError())
                 notice = *earlier + u"\n\n"_s + notice;
@@ -294,12 +295,13 @@ bool QuillboxApp::askToQuitWithoutSaving(const QString& reason)
     m_store->setLastError(std::nullopt);
     QPointer<MessageAlert> question = new MessageAlert(MessageAlert::Tone::destructive, window().content());
     question->setObjectName(u"quitWithoutSavingQuestion"_s);
-    question->setTitle(u"Unable to Save Prompt"_s);
-    question->setMessage(reason
-                         + u"\n\nIf you quit now, your unsaved prompts will be kept in a recovery file in %1."_s.arg(
-                             QDir::toNativeSeparators(m_recovery.folderPath())));
-    AlertButton* cancel = question->addButton(u"Cancel"_s, AlertButton::Style::bordered);
-    AlertButton* quitAnyway = question->addButton(u"Quit Anyway"_s, AlertButton::Style::destructive);
+    question->setTitle(tr("Unable to Save Prompt"));
+    //: %1 is the folder of the recovery files
+    question->setMessage(reason + u"\n\n"_s
+                         + tr("If you quit now, your unsaved prompts will be kept in a recovery file in %1.")
+                               .arg(QDir::toNativeSeparators(m_recovery.folderPath())));
+    AlertButton* cancel = question->addButton(tr("Cancel"), AlertButton::Style::bordered);
+    AlertButton* quitAnyway = question->addButton(tr("Quit Anyway"), AlertButton::Style::destructive);
     question->setCancelButton(cancel);
     question->setDefaultButton(cancel);
 

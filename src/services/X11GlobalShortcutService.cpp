@@ -51,7 +51,7 @@ X11GlobalShortcutService::X11GlobalShortcutService(QObject* parent)
             m_roots.append(screens.data->root);
         QCoreApplication::instance()->installNativeEventFilter(this);
     } else {
-        m_status = { State::unavailable, QString(), u"Global shortcuts need an X11 session."_s };
+        m_status = { State::unavailable, QString(), tr("Global shortcuts need an X11 session.") };
     }
 }
 
@@ -82,7 +82,7 @@ void X11GlobalShortcutService::setShortcut(const QKeySequence& keys)
     const QString name = keys.toString(QKeySequence::NativeText);
     const std::optional<GlobalShortcutKey> key = GlobalShortcutKey::fromKeySequence(keys);
     if (!key) {
-        setStatus({ State::failed, QString(), u"%1 cannot be used as a global shortcut."_s.arg(name) });
+        setStatus({ State::failed, QString(), tr("%1 cannot be used as a global shortcut.").arg(name) });
         return;
     }
 
@@ -95,7 +95,7 @@ void X11GlobalShortcutService::setShortcut(const QKeySequence& keys)
     for (const xcb_keycode_t* code = codes.get(); code && *code != XCB_NO_SYMBOL; ++code)
         keycodes.append(*code);
     if (keycodes.isEmpty()) {
-        setStatus({ State::failed, QString(), u"%1 cannot be typed on this keyboard."_s.arg(name) });
+        setStatus({ State::failed, QString(), tr("%1 cannot be typed on this keyboard.").arg(name) });
         return;
     }
 
@@ -123,8 +123,8 @@ void X11GlobalShortcutService::setShortcut(const QKeySequence& keys)
     if (refused) {
         // Half a grab would work with Num Lock on and not without it: none at all is clearer.
         ungrab();
-        const QString reason = taken ? u"%1 is already used by another program. Choose another shortcut."_s.arg(name)
-                                     : u"The X server refused %1."_s.arg(name);
+        const QString reason = taken ? tr("%1 is already used by another program. Choose another shortcut.").arg(name)
+                                     : tr("The X server refused %1.").arg(name);
         setStatus({ State::failed, QString(), reason });
         return;
     }

@@ -24,11 +24,11 @@ DeleteConfirmationOverlay::DeleteConfirmationOverlay(QWidget* parent)
     , m_title(new QLabel)
 {
     setObjectName(u"deleteConfirmation"_s);
-    setTitle(u"Delete Prompt?"_s);
+    setTitle(tr("Delete Prompt?"));
     card()->setObjectName(u"deleteConfirmationCard"_s);
     m_title->setObjectName(u"deleteConfirmationTitle"_s);
 
-    auto* note = m_note = new QLabel(u"This action cannot be undone."_s);
+    auto* note = m_note = new QLabel(tr("This action cannot be undone."));
     note->setObjectName(u"deleteConfirmationNote"_s);
     m_title->setFont(LanternFonts::rounded(14, QFont::DemiBold));
     note->setFont(LanternFonts::system(11.5));
@@ -43,9 +43,9 @@ DeleteConfirmationOverlay::DeleteConfirmationOverlay(QWidget* parent)
     addToCard(m_title, titleSpacing);
     addToCard(note, noteSpacing);
 
-    AlertButton* cancel = addButton(u"Cancel"_s, AlertButton::Style::bordered);
+    AlertButton* cancel = addButton(tr("Cancel"), AlertButton::Style::bordered);
     cancel->setObjectName(u"deleteCancelButton"_s);
-    m_delete = addButton(u"Delete"_s, AlertButton::Style::destructive);
+    m_delete = addButton(tr("Delete"), AlertButton::Style::destructive);
     m_delete->setObjectName(u"deleteConfirmButton"_s);
     setCancelButton(cancel);
     setDefaultButton(m_delete);
@@ -60,9 +60,15 @@ DeleteConfirmationOverlay::DeleteConfirmationOverlay(QWidget* parent)
 
 DeleteConfirmationOverlay::~DeleteConfirmationOverlay() = default;
 
+QString DeleteConfirmationOverlay::quoted(const QString& title)
+{
+    //: %1 is the prompt's title, in the language's own quotation marks
+    return tr("“%1”").arg(title);
+}
+
 QString DeleteConfirmationOverlay::quotedTitle(const QString& title, const QFont& font, qreal width)
 {
-    QString text = u"\u201C"_s + title + u"\u201D"_s;
+    QString text = quoted(title);
     // Line feeds inside a title still break the line, as in the list's own text.
     text.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(text, font);
@@ -98,7 +104,7 @@ QString DeleteConfirmationOverlay::quotedTitle(const QString& title, const QFont
 void DeleteConfirmationOverlay::present(const PromptSnippet& prompt)
 {
     m_title->setText(quotedTitle(prompt.title, m_title->font(), textWidth));
-    m_title->setAccessibleName(u"\u201C"_s + prompt.title + u"\u201D"_s);
+    m_title->setAccessibleName(quoted(prompt.title));
     // A screen reader announces the dialog by its title; the description says which prompt and what it means.
     setAccessibleDescription(m_title->accessibleName() + u' ' + m_note->text());
     AlertOverlay::present();

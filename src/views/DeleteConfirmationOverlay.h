@@ -34,6 +34,9 @@ Q_SIGNALS:
     void confirmRequested();
 
 private:
+    // The title in the quotation marks of the language shown.
+    static QString quoted(const QString& title);
+
     QLabel* m_title;
     QLabel* m_note = nullptr;
     AlertButton* m_delete;

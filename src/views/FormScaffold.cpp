@@ -76,7 +76,7 @@ protected:
 
 FormScaffold::FormScaffold(QWidget* parent)
     : QWidget(parent)
-    , m_backButton(new LanternIconButton(u"chevron.left"_s, u"Back"_s))
+    , m_backButton(new LanternIconButton(u"chevron.left"_s, tr("Back")))
     , m_heading(new ElidedLabel)
     , m_caption(new FormLabel(QString(), LanternFonts::system(10.5), &LanternTheme::secondaryText))
     , m_scrollArea(new QScrollArea)
@@ -87,7 +87,7 @@ FormScaffold::FormScaffold(QWidget* parent)
     headerRow->setContentsMargins(barPadding, barPadding, barPadding, barPadding);
     headerRow->setSpacing(10);
     m_backButton->setObjectName(u"backButton"_s);
-    m_backButton->setToolTip(u"Back"_s);
+    m_backButton->setToolTip(tr("Back"));
     headerRow->addWidget(m_backButton);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);

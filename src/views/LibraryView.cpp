@@ -140,14 +140,14 @@ QWidget* LibraryView::buildHeader()
     title->setFixedHeight(38);
     title->setTextFormat(Qt::PlainText);
 
-    m_appearanceButton = new LanternIconButton(u"sun.max.fill"_s, u"Toggle appearance"_s, header);
+    m_appearanceButton = new LanternIconButton(u"sun.max.fill"_s, tr("Toggle appearance"), header);
     m_appearanceButton->setObjectName(u"appearanceToggle"_s);
-    m_settingsButton = new LanternIconButton(u"gearshape"_s, u"Settings"_s, header);
+    m_settingsButton = new LanternIconButton(u"gearshape"_s, tr("Settings"), header);
     m_settingsButton->setObjectName(u"settingsButton"_s);
-    m_settingsButton->setToolTip(u"Settings"_s);
-    m_newButton = new LanternIconButton(u"plus"_s, u"New Prompt"_s, header);
+    m_settingsButton->setToolTip(tr("Settings"));
+    m_newButton = new LanternIconButton(u"plus"_s, tr("New Prompt"), header);
     m_newButton->setObjectName(u"newPromptButton"_s);
-    m_newButton->setToolTip(u"New Prompt"_s);
+    m_newButton->setToolTip(tr("New Prompt"));
 
     connect(m_appearanceButton, &QAbstractButton::clicked, this, [this] {
         if (m_callbacks.onCycleAppearance)
@@ -195,8 +195,10 @@ void LibraryView::updateAppearanceButton()
 {
     const bool dark = LanternTheme::colorScheme(this) == LanternColorScheme::dark;
     m_appearanceButton->setSymbol(dark ? u"moon.stars.fill"_s : u"sun.max.fill"_s);
-    m_appearanceButton->setToolTip(u"Currently using "_s + (dark ? u"dark"_s : u"light"_s) + u" appearance (setting: "_s
-                                   + title(m_appearanceMode) + u"). Click to toggle."_s);
+    // Whole sentences for each appearance: a translation may need to place the words differently.
+    m_appearanceButton->setToolTip(
+        dark ? tr("Currently using dark appearance (setting: %1). Click to toggle.").arg(title(m_appearanceMode))
+             : tr("Currently using light appearance (setting: %1). Click to toggle.").arg(title(m_appearanceMode)));
 }
 
 void LibraryView::searchTextChanged(const QString& text)

@@ -158,7 +158,7 @@ public:
     }
 
 private:
-    static QString variableCount(int count) { return count == 1 ? tr("1 variable") : tr("%1 variables").arg(count); }
+    static QString variableCount(int count) { return tr("%n variables", nullptr, count); }
 
     static std::optional<PromptRowAction> actionNamed(const QString& name)
     {

@@ -135,13 +135,13 @@ QString PromptRowDelegate::toolTip(Part part, bool reorderingEnabled, int variab
 {
     switch (part) {
     case Part::handle:
-        return reorderingEnabled ? u"Drag to reorder"_s : u"Clear search to reorder"_s;
+        return reorderingEnabled ? tr("Drag to reorder") : tr("Clear search to reorder");
     case Part::copyArea:
-        return variableCount > 0 ? u"Fill variables and copy"_s : u"Copy prompt"_s;
+        return variableCount > 0 ? tr("Fill variables and copy") : tr("Copy prompt");
     case Part::edit:
-        return u"Edit"_s;
+        return tr("Edit");
     case Part::remove:
-        return u"Delete"_s;
+        return tr("Delete");
     case Part::none:
         break;
     }

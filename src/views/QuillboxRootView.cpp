@@ -49,7 +49,7 @@ QuillboxRootView::QuillboxRootView(PromptStore* store, AppServices services, QWi
     connect(m_store, &PromptStore::promptsChanged, this, &QuillboxRootView::promptsChanged);
     connect(m_store, &PromptStore::lastErrorChanged, this, &QuillboxRootView::syncErrorAlert);
     // Another program's changes and ours were both kept: say so once, nothing to answer.
-    connect(m_store, &PromptStore::mergedChangesFromDisk, this, [this] { showToast(u"Merged changes from disk"_s); });
+    connect(m_store, &PromptStore::mergedChangesFromDisk, this, [this] { showToast(tr("Merged changes from disk")); });
     connect(m_settings, &AppSettings::appearanceModeChanged, this, &QuillboxRootView::appearanceModeChanged);
     // The shell flushes too when it quits; a second flush finds nothing left to write.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_store->flush(); });
@@ -132,7 +132,7 @@ QWidget* QuillboxRootView::buildLibrary()
     callbacks.onEdit = [this](const QUuid& id) { setRoute(LanternRoute::editor(id)); };
     callbacks.onDelete = [this](const QUuid& id) {
         m_store->deletePrompt(id);
-        showToast(u"Deleted"_s);
+        showToast(tr("Deleted"));
     };
     callbacks.onSelect = [this](const PromptSnippet& prompt) { handleSelection(prompt); };
     callbacks.onDismiss = [this] {
@@ -152,7 +152,7 @@ QWidget* QuillboxRootView::buildEditor(const std::optional<QUuid>& promptID)
         else
             m_store->add(title, body);
         setRoute(LanternRoute::library());
-        showToast(u"Saved"_s);
+        showToast(tr("Saved"));
     };
     return new PromptEditorView(
         m_store->prompt(promptID), [this] { setRoute(LanternRoute::library()); }, std::move(onSave), this);
@@ -208,7 +208,7 @@ void QuillboxRootView::copyToClipboard(const QString& text)
 {
     const bool copied = m_services.clipboard && m_services.clipboard->copy(text);
     if (!copied) {
-        m_store->setLastError(u"Unable to write to the clipboard."_s);
+        m_store->setLastError(tr("Unable to write to the clipboard."));
         return;
     }
     if (!m_settings->closeAfterCopy())

@@ -49,11 +49,6 @@ constexpr int toggleMinimumGap = 8;
 constexpr int aboutRowSpacing = 10;
 constexpr qreal aboutMarkSize = 32;
 
-const QString errorAlertTitle = u"Unable to Complete the Operation"_s;
-const QString importConfirmationTitle = u"Importing Replaces Current Prompts"_s;
-const QString importConfirmationMessage
-    = u"Export a backup first. The imported file's prompt order will be preserved."_s;
-
 // A hairline that separates the rows of a card.
 class CardDivider : public QWidget
 {
@@ -148,8 +143,8 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
 
-    scaffold->heading()->setText(u"Settings"_s);
-    scaffold->caption()->setText(u"Appearance, behavior, and local data"_s);
+    scaffold->heading()->setText(tr("Settings"));
+    scaffold->caption()->setText(tr("Appearance, behavior, and local data"));
     connect(scaffold->backButton(), &QAbstractButton::clicked, this, [this] { m_onDone(); });
 
     auto* cards = new QVBoxLayout(scaffold->content());
@@ -163,10 +158,10 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     cards->addStretch(1);
 
     QHBoxLayout* footer = scaffold->actionBar();
-    auto* quitButton = new FormButton(u"Quit Quillbox"_s, FormButton::Kind::destructive);
+    auto* quitButton = new FormButton(tr("Quit Quillbox"), FormButton::Kind::destructive);
     quitButton->setObjectName(u"quitButton"_s);
     connect(quitButton, &QAbstractButton::clicked, this, &SettingsView::quit);
-    auto* doneButton = new FormButton(u"Done"_s, FormButton::Kind::prominent);
+    auto* doneButton = new FormButton(tr("Done"), FormButton::Kind::prominent);
     doneButton->setObjectName(u"doneButton"_s);
     connect(doneButton, &QAbstractButton::clicked, this, [this] { m_onDone(); });
     footer->addWidget(quitButton);
@@ -208,12 +203,13 @@ SettingsView::~SettingsView() = default;
 QString SettingsView::versionText()
 {
     const QString version = QCoreApplication::applicationVersion();
-    return u"Version "_s + (version.isEmpty() ? u"Development"_s : version);
+    //: %1 is the version number, or "Development" for a build without one
+    return tr("Version %1").arg(version.isEmpty() ? tr("Development") : version);
 }
 
 QWidget* SettingsView::buildAppearanceSection()
 {
-    auto* card = new SettingsCard(u"Appearance"_s, u"circle.lefthalf.filled"_s, LanternColors::indigo());
+    auto* card = new SettingsCard(tr("Appearance"), u"circle.lefthalf.filled"_s, LanternColors::indigo());
     card->setObjectName(u"appearanceSection"_s);
 
     QList<SegmentedPicker::Segment> segments;
@@ -221,11 +217,11 @@ QWidget* SettingsView::buildAppearanceSection()
         segments.append({ title(mode), systemImage(mode) });
     m_appearancePicker = new SegmentedPicker(segments);
     m_appearancePicker->setObjectName(u"appearancePicker"_s);
-    m_appearancePicker->setAccessibleName(u"Display mode"_s);
+    m_appearancePicker->setAccessibleName(tr("Display mode"));
     connect(m_appearancePicker, &SegmentedPicker::activated, this, &SettingsView::chooseAppearance);
     card->contentLayout()->addWidget(m_appearancePicker);
 
-    auto* note = new FormLabel(u"System follows your current desktop appearance automatically."_s,
+    auto* note = new FormLabel(tr("System follows your current desktop appearance automatically."),
                                LanternFonts::system(10.5), &LanternTheme::secondaryText);
     note->setSymbol(u"sparkles"_s);
     note->setWordWrap(true);
@@ -235,7 +231,7 @@ QWidget* SettingsView::buildAppearanceSection()
 
 QWidget* SettingsView::buildBehaviorSection()
 {
-    auto* card = new SettingsCard(u"Behavior"_s, u"switch.2"_s, LanternColors::azure());
+    auto* card = new SettingsCard(tr("Behavior"), u"switch.2"_s, LanternColors::azure());
     card->setObjectName(u"behaviorSection"_s);
     QVBoxLayout* content = card->contentLayout();
 
@@ -246,10 +242,10 @@ QWidget* SettingsView::buildBehaviorSection()
         // The switch shows what the login item reports now, not what was asked for.
         showLaunchAtLogin();
     });
-    content->addWidget(settingToggleRow(u"Launch at Login"_s, u"Keep Quillbox ready after you sign in."_s, u"power"_s,
+    content->addWidget(settingToggleRow(tr("Launch at Login"), tr("Keep Quillbox ready after you sign in."), u"power"_s,
                                         m_launchAtLoginSwitch));
 
-    auto* approval = new FormLabel(u"Approval is required in your desktop's startup applications settings."_s,
+    auto* approval = new FormLabel(tr("Approval is required in your desktop's startup applications settings."),
                                    LanternFonts::system(10.5), &LanternTheme::orange);
     approval->setObjectName(u"approvalNote"_s);
     approval->setWordWrap(true);
@@ -265,14 +261,15 @@ QWidget* SettingsView::buildBehaviorSection()
         m_settings->setCloseAfterCopy(on);
         m_closeAfterCopySwitch->setChecked(m_settings->closeAfterCopy());
     });
-    content->addWidget(settingToggleRow(u"Close After Copying"_s, u"Return to your work as soon as copying succeeds."_s,
+    content->addWidget(settingToggleRow(tr("Close After Copying"),
+                                        tr("Return to your work as soon as copying succeeds."),
                                         u"rectangle.portrait.and.arrow.right"_s, m_closeAfterCopySwitch));
     return card;
 }
 
 QWidget* SettingsView::buildDataSection()
 {
-    auto* card = new SettingsCard(u"Data"_s, u"externaldrive"_s, LanternColors::violet());
+    auto* card = new SettingsCard(tr("Data"), u"externaldrive"_s, LanternColors::violet());
     card->setObjectName(u"dataSection"_s);
     QVBoxLayout* content = card->contentLayout();
 
@@ -281,7 +278,7 @@ QWidget* SettingsView::buildDataSection()
     auto* fileTexts = new QVBoxLayout;
     fileTexts->setContentsMargins(0, 0, 0, 0);
     fileTexts->setSpacing(2);
-    fileTexts->addWidget(plainLabel(u"Local JSON"_s, LanternFonts::system(12, QFont::DemiBold)));
+    fileTexts->addWidget(plainLabel(tr("Local JSON"), LanternFonts::system(12, QFont::DemiBold)));
     const QString path = m_store->fileURL().toLocalFile();
     m_libraryPath = new LineLimitedLabel(path, LanternFonts::monospaced(9.5), &LanternTheme::tertiaryText, 2);
     m_libraryPath->setObjectName(u"libraryPathLabel"_s);
@@ -289,7 +286,7 @@ QWidget* SettingsView::buildDataSection()
     fileTexts->addWidget(m_libraryPath);
     // The texts take the room the button leaves; a long path wraps, then elides.
     fileRow->addLayout(fileTexts, 1);
-    auto* showButton = new FormButton(u"Show in Files"_s, FormButton::Kind::bordered);
+    auto* showButton = new FormButton(tr("Show in Files"), FormButton::Kind::bordered);
     showButton->setObjectName(u"showInFilesButton"_s);
     connect(showButton, &QAbstractButton::clicked, this, &SettingsView::showLibraryInFiles);
     fileRow->addWidget(showButton, 0, Qt::AlignVCenter);
@@ -299,14 +296,14 @@ QWidget* SettingsView::buildDataSection()
 
     auto* backupRow = new QHBoxLayout;
     backupRow->setContentsMargins(0, 0, 0, 0);
-    auto* importButton = new FormButton(u"Import…"_s, FormButton::Kind::bordered);
+    auto* importButton = new FormButton(tr("Import…"), FormButton::Kind::bordered);
     importButton->setObjectName(u"importButton"_s);
     connect(importButton, &QAbstractButton::clicked, this, &SettingsView::chooseImportFile);
-    auto* exportButton = new FormButton(u"Export…"_s, FormButton::Kind::bordered);
+    auto* exportButton = new FormButton(tr("Export…"), FormButton::Kind::bordered);
     exportButton->setObjectName(u"exportButton"_s);
     connect(exportButton, &QAbstractButton::clicked, this, &SettingsView::exportDocument);
     auto* local
-        = new FormLabel(u"Stored only on this computer"_s, LanternFonts::system(10.5), &LanternTheme::secondaryText);
+        = new FormLabel(tr("Stored only on this computer"), LanternFonts::system(10.5), &LanternTheme::secondaryText);
     local->setSymbol(u"lock"_s);
     backupRow->addWidget(importButton);
     backupRow->addWidget(exportButton);
@@ -318,7 +315,7 @@ QWidget* SettingsView::buildDataSection()
 
 QWidget* SettingsView::buildKeyboardSection()
 {
-    auto* card = new SettingsCard(u"Keyboard"_s, u"sparkles"_s, LanternColors::azure());
+    auto* card = new SettingsCard(tr("Keyboard"), u"sparkles"_s, LanternColors::azure());
     card->setObjectName(u"keyboardSection"_s);
     QVBoxLayout* content = card->contentLayout();
 
@@ -328,15 +325,15 @@ QWidget* SettingsView::buildKeyboardSection()
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(toggleTextSpacing);
-    texts->addWidget(plainLabel(u"Keyboard Shortcut"_s, LanternFonts::system(11.5, QFont::Medium)));
-    auto* detail = new FormLabel(u"Shows or hides Quillbox from any application."_s, LanternFonts::system(9.75),
+    texts->addWidget(plainLabel(tr("Keyboard Shortcut"), LanternFonts::system(11.5, QFont::Medium)));
+    auto* detail = new FormLabel(tr("Shows or hides Quillbox from any application."), LanternFonts::system(9.75),
                                  &LanternTheme::secondaryText);
     detail->setWordWrap(true);
     texts->addWidget(detail);
     row->addLayout(texts, 1);
     m_shortcutRecorder = new ShortcutRecorder;
     m_shortcutRecorder->setObjectName(u"shortcutRecorder"_s);
-    m_shortcutRecorder->setToolTip(u"Click, then type the new shortcut; Backspace removes it"_s);
+    m_shortcutRecorder->setToolTip(tr("Click, then type the new shortcut; Backspace removes it"));
     connect(m_shortcutRecorder, &ShortcutRecorder::recorded, this,
             [this](const QKeySequence& keys) { m_settings->setGlobalShortcut(keys); });
     row->addWidget(m_shortcutRecorder, 0, Qt::AlignVCenter);
@@ -355,18 +352,20 @@ QWidget* SettingsView::buildKeyboardSection()
 QString SettingsView::shortcutStatusText(const GlobalShortcutService::Status& status, const QKeySequence& requested)
 {
     using State = GlobalShortcutService::State;
-    const QString command = u"You can also bind the command quillbox --toggle in your desktop's keyboard settings."_s;
+    const QString command = tr("You can also bind the command quillbox --toggle in your desktop's keyboard settings.");
     switch (status.state) {
     case State::off:
-        return requested.isEmpty() ? u"No shortcut. "_s + command : QString();
+        //: %1 is the sentence about binding the command in the desktop's keyboard settings
+        return requested.isEmpty() ? tr("No shortcut. %1").arg(command) : QString();
     case State::binding:
-        return u"Waiting for the desktop to set up the shortcut…"_s;
+        return tr("Waiting for the desktop to set up the shortcut…");
     case State::active:
         if (status.boundKeys.isEmpty())
-            return u"Works in every application."_s;
+            return tr("Works in every application.");
         if (status.boundKeys == requested.toString(QKeySequence::NativeText))
-            return u"Works in every application."_s;
-        return u"Your desktop set it to %1."_s.arg(status.boundKeys);
+            return tr("Works in every application.");
+        //: %1 is the key combination the desktop chose, as Ctrl+Alt+Space
+        return tr("Your desktop set it to %1.").arg(status.boundKeys);
     case State::failed:
     case State::unavailable:
         return status.message + u' ' + command;
@@ -387,7 +386,7 @@ void SettingsView::showShortcut()
 
 QWidget* SettingsView::buildAboutSection()
 {
-    auto* card = new SettingsCard(u"About"_s, u"info.circle"_s, LanternColors::indigo());
+    auto* card = new SettingsCard(tr("About"), u"info.circle"_s, LanternColors::indigo());
     card->setObjectName(u"aboutSection"_s);
     QVBoxLayout* content = card->contentLayout();
 
@@ -401,7 +400,7 @@ QWidget* SettingsView::buildAboutSection()
     names->setSpacing(1);
     names->addWidget(plainLabel(u"Quillbox"_s, LanternFonts::system(12.5, QFont::DemiBold)));
     names->addWidget(
-        new FormLabel(u"Fast prompts, right in the tray"_s, LanternFonts::system(10), &LanternTheme::secondaryText));
+        new FormLabel(tr("Fast prompts, right in the tray"), LanternFonts::system(10), &LanternTheme::secondaryText));
     row->addLayout(names);
     row->addStretch(1);
     auto* version = new FormLabel(versionText(), LanternFonts::body(), &LanternTheme::secondaryText);
@@ -411,7 +410,7 @@ QWidget* SettingsView::buildAboutSection()
 
     // The braces are the app's own template syntax, shown as written.
     auto* summary = new FormLabel(
-        u"Native Qt, automatic {{variable}} detection, gesture-based ordering, and readable local backups."_s,
+        tr("Native Qt, automatic {{variable}} detection, gesture-based ordering, and readable local backups."),
         LanternFonts::system(10.5), &LanternTheme::secondaryText);
     summary->setObjectName(u"featureSummary"_s);
     summary->setWordWrap(true);
@@ -475,10 +474,10 @@ void SettingsView::showImportConfirmation()
     if (!m_importConfirmation) {
         auto* alert = new MessageAlert(MessageAlert::Tone::destructive, this);
         alert->setObjectName(u"importConfirmation"_s);
-        alert->setTitle(importConfirmationTitle);
-        alert->setMessage(importConfirmationMessage);
-        AlertButton* cancel = alert->addButton(u"Cancel"_s, AlertButton::Style::bordered);
-        m_importAndReplaceButton = alert->addButton(u"Import and Replace"_s, AlertButton::Style::destructive);
+        alert->setTitle(tr("Importing Replaces Current Prompts"));
+        alert->setMessage(tr("Export a backup first. The imported file's prompt order will be preserved."));
+        AlertButton* cancel = alert->addButton(tr("Cancel"), AlertButton::Style::bordered);
+        m_importAndReplaceButton = alert->addButton(tr("Import and Replace"), AlertButton::Style::destructive);
         alert->setCancelButton(cancel);
         // Replacing the library is not what Return should do by accident.
         alert->setDefaultButton(cancel);
@@ -540,7 +539,7 @@ QString SettingsView::errorAlertMessage() const
         return *m_localError;
     if (const std::optional<QString> loginError = m_launchAtLogin->errorMessage())
         return *loginError;
-    return u"Unknown error"_s;
+    return tr("Unknown error");
 }
 
 bool SettingsView::isShowingErrorAlert() const
@@ -564,8 +563,8 @@ void SettingsView::updateErrorAlert()
     if (!m_errorAlert) {
         auto* alert = new MessageAlert(MessageAlert::Tone::warning, this);
         alert->setObjectName(u"errorAlert"_s);
-        alert->setTitle(errorAlertTitle);
-        AlertButton* ok = alert->addButton(u"OK"_s, AlertButton::Style::prominent);
+        alert->setTitle(tr("Unable to Complete the Operation"));
+        AlertButton* ok = alert->addButton(tr("OK"), AlertButton::Style::prominent);
         alert->setCancelButton(ok);
         alert->setDefaultButton(ok);
         connect(alert, &MessageAlert::finished, this, &SettingsView::dismissErrorAlert);

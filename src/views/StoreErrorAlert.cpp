@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 StoreErrorAlert::StoreErrorAlert(QWidget* parent)
     : MessageAlert(Tone::warning, parent)
-    , m_ok(addButton(u"OK"_s, AlertButton::Style::prominent))
+    , m_ok(addButton(tr("OK"), AlertButton::Style::prominent))
 {
     setObjectName(u"storeErrorAlert"_s);
     m_ok->setObjectName(u"storeErrorAlertOkButton"_s);
@@ -22,17 +22,17 @@ QString StoreErrorAlert::titleFor(PromptStore::ErrorKind kind)
 {
     switch (kind) {
     case PromptStore::ErrorKind::reading:
-        return u"Unable to Read the Library"_s;
+        return tr("Unable to Read the Library");
     case PromptStore::ErrorKind::recovered:
-        return u"Unsaved Prompts Were Kept"_s;
+        return tr("Unsaved Prompts Were Kept");
     case PromptStore::ErrorKind::saving:
         break;
     }
-    return u"Unable to Save Prompt"_s;
+    return tr("Unable to Save Prompt");
 }
 
 void StoreErrorAlert::setMessage(const std::optional<QString>& error, PromptStore::ErrorKind kind)
 {
     setTitle(titleFor(kind));
-    MessageAlert::setMessage(error.value_or(u"Unknown error"_s));
+    MessageAlert::setMessage(error.value_or(tr("Unknown error")));
 }

@@ -741,7 +741,7 @@ bool VariableFillView::isPreviewLaidOutLazily() const
 
 QString VariableFillView::subtitle(qsizetype variableCount)
 {
-    return u"Fill %1 variable%2 before copying"_s.arg(variableCount).arg(variableCount == 1 ? QString() : u"s"_s);
+    return tr("Fill %n variables before copying", nullptr, static_cast<int>(variableCount));
 }
 
 QLayout* VariableFillView::buildFieldsSection()
@@ -749,7 +749,7 @@ QLayout* VariableFillView::buildFieldsSection()
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(fieldsSpacing);
-    column->addWidget(sectionLabel(u"Variables"_s, u"curlybraces"_s));
+    column->addWidget(sectionLabel(tr("Variables"), u"curlybraces"_s));
 
     for (const QString& name : std::as_const(m_variables)) {
         auto* item = new QVBoxLayout;
@@ -760,7 +760,8 @@ QLayout* VariableFillView::buildFieldsSection()
         caption->setFont(LanternFonts::system(11.5, QFont::Medium));
         item->addWidget(caption);
 
-        auto* field = new FormTextField(u"Enter "_s + name);
+        //: The empty field's placeholder; %1 is the variable's name as the prompt writes it
+        auto* field = new FormTextField(tr("Enter %1").arg(name));
         field->setCornerRadius(9);
         field->setTint(LanternColors::azure());
         QLineEdit* edit = field->lineEdit();
@@ -787,7 +788,7 @@ QLayout* VariableFillView::buildPreviewSection()
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    header->addWidget(sectionLabel(u"Live Preview"_s, u"eye"_s));
+    header->addWidget(sectionLabel(tr("Live Preview"), u"eye"_s));
     header->addStretch(1);
     m_remaining = new FormLabel(QString(), LanternFonts::system(10.5), &LanternTheme::orange);
     m_remaining->setObjectName(u"remainingLabel"_s);
@@ -802,7 +803,7 @@ QLayout* VariableFillView::buildPreviewSection()
     cardLayout->setContentsMargins(previewInset, previewInset, previewInset, previewInset);
     auto* preview = new PreviewText(previewMinimumHeight - 2 * previewInset, previewMaximumHeight - 2 * previewInset);
     preview->setObjectName(u"previewText"_s);
-    preview->setAccessibleName(u"Live Preview"_s);
+    preview->setAccessibleName(tr("Live Preview"));
     m_preview = preview;
     cardLayout->addWidget(preview);
     // In the card's padding, right of the text: a long preview scrolls without giving up any of its width.
@@ -813,18 +814,19 @@ QLayout* VariableFillView::buildPreviewSection()
 
 void VariableFillView::buildActionBar()
 {
-    auto* note = new FormLabel(u"Missing variables are left unchanged"_s, LanternFonts::system(10.5),
+    auto* note = new FormLabel(tr("Missing variables are left unchanged"), LanternFonts::system(10.5),
                                &LanternTheme::tertiaryText);
     note->setObjectName(u"noteLabel"_s);
 
-    m_cancelButton = new FormButton(u"Cancel"_s, FormButton::Kind::bordered);
+    m_cancelButton = new FormButton(tr("Cancel"), FormButton::Kind::bordered);
     m_cancelButton->setObjectName(u"cancelButton"_s);
     connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
 
-    m_copyButton = new FormButton(u"Copy"_s, FormButton::Kind::prominent);
+    m_copyButton = new FormButton(tr("Copy"), FormButton::Kind::prominent);
     m_copyButton->setObjectName(u"copyButton"_s);
     m_copyButton->setToolTip(
-        u"Copy (%1)"_s.arg(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText)));
+        //: %1 is the key that copies, as Ctrl+Return
+        tr("Copy (%1)").arg(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText)));
     connect(m_copyButton, &QAbstractButton::clicked, this, &VariableFillView::copy);
 
     // Return and the keypad's Enter; both only while Copy is enabled.
@@ -877,7 +879,7 @@ void VariableFillView::showEvent(QShowEvent* event)
 void VariableFillView::valuesChanged()
 {
     const qsizetype missing = missingVariables().size();
-    m_remaining->setText(QString::number(missing) + u" remaining"_s);
+    m_remaining->setText(tr("%n remaining", nullptr, static_cast<int>(missing)));
     m_remaining->setVisible(missing > 0);
     m_copyButton->setEnabled(missing == 0);
     for (QShortcut* shortcut : std::as_const(m_copyShortcuts)) {

@@ -213,9 +213,12 @@ QProcessEnvironment DesktopSession::appEnvironment() const
     return environment;
 }
 
-ChildProcess& DesktopSession::launch(const QString& program, const QStringList& arguments)
+ChildProcess& DesktopSession::launch(const QString& program, const QStringList& arguments,
+                                     const QProcessEnvironment& variables)
 {
-    m_runs.push_back(std::make_unique<ChildProcess>(program.isEmpty() ? binary : program, arguments, appEnvironment()));
+    QProcessEnvironment environment = appEnvironment();
+    environment.insert(variables);
+    m_runs.push_back(std::make_unique<ChildProcess>(program.isEmpty() ? binary : program, arguments, environment));
     return *m_runs.back();
 }
 

@@ -73,8 +73,10 @@ public:
     // The environment of the app: the temporary home, the private bus, the xcb platform on our display. Nothing of
     // the environment the tests run in (offscreen platform, the machine's session, a platform theme) reaches it.
     QProcessEnvironment appEnvironment() const;
-    // Starts `program` (the quillbox binary by default) with appEnvironment(); owned and stopped by the session.
-    ChildProcess& launch(const QString& program = QString(), const QStringList& arguments = {});
+    // Starts `program` (the quillbox binary by default) with appEnvironment(), and on top of it the variables of
+    // `variables` (a user's language, say); owned and stopped by the session.
+    ChildProcess& launch(const QString& program = QString(), const QStringList& arguments = {},
+                         const QProcessEnvironment& variables = {});
 
     // Runs an X client to its end on our display and returns its stdout; `exitCode` gets -1 when it did not finish.
     QByteArray runTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;

@@ -13,10 +13,12 @@ Each step is one argument, its fields separated by '|':
     describes|ROLE|NAME|TEXT      the object's description contains TEXT
     offers|ROLE|NAME|A,B,...      the object offers these actions (among others)
     do|ROLE|NAME|ACTION           performs one of the object's actions, through the action interface
+    explains|ROLE|NAME|ACTION|TEXT  the action's description, what a screen reader reads in the user's language, is TEXT
     listen                        from now on, notes every notification that shows
     announced|NAME                a notification named NAME showed once, and has gone again (waited for)
 
-ROLE is AT-SPI's role name ("push button", "list item", "dialog"). Waits end on what they wait for, or fail after
+ROLE is AT-SPI's role name ("push button", "list item", "dialog"); ACTION is an action's own name, the same in
+every language ("Press", "Delete"). Waits end on what they wait for, or fail after
 --timeout seconds (60 by default; the machine may be slow). The first failing step ends the walk with status 1 and
 says why on stderr; the tree goes to stdout.
 """
@@ -136,6 +138,19 @@ class Walker:
                 return
         raise WalkFailed(f"{role} {name!r} offers {self.actions(node)}, not {action_name}")
 
+    # Qt's bridge has no localized action names (GetLocalizedName is not answered): the description is what is
+    # read out in the user's language.
+    def explains(self, role, name, action_name, text):
+        node = self.expect(role, name)
+        action = node.queryAction()
+        for index in range(action.nActions):
+            if action.getName(index) == action_name:
+                said = action.getDescription(index)
+                if said != text:
+                    raise WalkFailed(f"{role} {name!r} describes {action_name} as {said!r}, not {text!r}")
+                return
+        raise WalkFailed(f"{role} {name!r} offers {self.actions(node)}, not {action_name}")
+
     def on_showing(self, event):
         try:
             if event.source.getRoleName() != "notification":
@@ -189,6 +204,8 @@ class Walker:
                 raise WalkFailed(f"{role} {name!r} offers {offered}, not {missing}")
         elif verb == "do":
             self.do(*fields)
+        elif verb == "explains":
+            self.explains(*fields)
         elif verb == "listen":
             self.listen()
         elif verb == "announced":

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -28,6 +31,7 @@ private Q_SLOTS:
     void cleanup();
 
     void everyScreenIsReadAndWorkedThroughAccessibility();
+    void aGermanUserHearsGerman();
 
 private:
     // Runs the walk's steps against the app; fails the test with what the walk said when a step fails.
@@ -176,6 +180,71 @@ void tst_ScreenReader::everyScreenIsReadAndWorkedThroughAccessibility()
     E2E_WAIT_FOR((library = LibraryFile::read(m_session->libraryFile())).has_value()
                  && !library->titles().contains(u"Draft a commit message"_s));
     QCOMPARE(library->titles(), builtInTitles.mid(0, 4));
+    E2E_VERIFY(app.isRunning());
+}
+
+// A user whose language is German: the window, the row's actions, Settings, the delete dialog and the empty library
+// speak German, as the screen reader reads them. The prompt itself is the user's own text and stays as written.
+void tst_ScreenReader::aGermanUserHearsGerman()
+{
+    const QString title = u"Änderungen prüfen"_s;
+    QVERIFY(QDir().mkpath(m_session->libraryDirectory()));
+    const QJsonObject prompt { { u"id"_s, u"5E1F0C2B-7A4D-4E8B-9C3F-1D2E3F4A5B6C"_s },
+                               { u"title"_s, title },
+                               { u"body"_s, u"Prüfe {{datei}} gründlich."_s },
+                               { u"createdAt"_s, 800000000.0 },
+                               { u"updatedAt"_s, 800000000.0 } };
+    QFile file(m_session->libraryFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        QJsonDocument(QJsonObject { { u"schemaVersion"_s, 2 }, { u"prompts"_s, QJsonArray { prompt } } }).toJson());
+    file.close();
+
+    QProcessEnvironment german;
+    german.insert(u"LANG"_s, u"de_DE.UTF-8"_s);
+    ChildProcess& app = m_session->launch(QString(), {}, german);
+    std::optional<Window> window;
+    E2E_WAIT_FOR((window = m_session->mainWindow()).has_value() || !app.isRunning());
+    E2E_VERIFY(window);
+    E2E_VERIFY(m_session->waitForStillPicture(window->id));
+
+    // The library's controls by their German names; the row described with its variable, its actions (named alike in
+    // every language) explained in German.
+    QVERIFY2(
+        walk(u"german-library"_s,
+             { u"expect|push button|Erscheinungsbild wechseln"_s, u"expect|push button|Einstellungen"_s,
+               u"expect|push button|Neuer Prompt"_s, u"expect|text|Suchen"_s, u"expect|list|Prompts"_s,
+               u"describes|list item|%1|1 Variable"_s.arg(title), u"offers|list item|%1|Copy,Edit,Delete"_s.arg(title),
+               u"explains|list item|%1|Copy|Variablen ausfüllen und kopieren"_s.arg(title),
+               u"explains|list item|%1|Edit|Den Prompt bearbeiten"_s.arg(title),
+               u"explains|list item|%1|Delete|Vor dem Löschen des Prompts nachfragen"_s.arg(title), u"tree"_s }),
+        qPrintable(m_session->describe()));
+
+    QVERIFY2(walk(u"german-settings"_s,
+                  { u"do|push button|Einstellungen|Press"_s, u"expect|push button|Fertig"_s,
+                    u"expect|push button|Quillbox beenden"_s, u"expect|push button|Importieren…"_s,
+                    u"expect|push button|Exportieren…"_s, u"expect|check box|Bei Anmeldung starten"_s, u"tree"_s }),
+             qPrintable(m_session->describe()));
+    QVERIFY2(walk(u"german-settings-done"_s, { u"do|push button|Fertig|Press"_s, u"expect|list|Prompts"_s }),
+             qPrintable(m_session->describe()));
+
+    // Delete through the row's action: the question is a dialog named by its German title, the prompt in German
+    // quotation marks. The walk ends with the dialog open, so the screenshot shows it.
+    QVERIFY2(walk(u"german-delete-dialog"_s,
+                  { u"do|list item|%1|Delete"_s.arg(title), u"expect|dialog|Prompt löschen?"_s,
+                    u"describes|dialog|Prompt löschen?|\u201E%1\u201C Das kann nicht rückgängig gemacht werden."_s.arg(
+                        title),
+                    u"expect|push button|Abbrechen"_s, u"expect|push button|Löschen"_s, u"tree"_s }),
+             qPrintable(m_session->describe()));
+
+    // Its Löschen deletes; the toast says so in German, and the empty library has its German title.
+    QVERIFY2(walk(u"german-empty-library"_s,
+                  { u"listen"_s, u"do|push button|Löschen|Press"_s, u"gone|dialog|Prompt löschen?"_s,
+                    u"announced|Gelöscht"_s, u"expect|label|Noch keine Prompts"_s,
+                    u"expect|label|Klicken Sie oben rechts auf +, um einen anzulegen"_s, u"tree"_s }),
+             qPrintable(m_session->describe()));
+    std::optional<LibraryFile::Document> library;
+    E2E_WAIT_FOR((library = LibraryFile::read(m_session->libraryFile())).has_value() && library->prompts.isEmpty());
     E2E_VERIFY(app.isRunning());
 }
 

@@ -7,6 +7,7 @@
 #include "design/LanternFonts.h"
 #include "design/LanternIconButton.h"
 #include "design/LanternTheme.h"
+#include "services/TranslationLoader.h"
 #include "views/DeleteConfirmationOverlay.h"
 #include "views/LibraryEmptyState.h"
 #include "views/LibraryFooter.h"
@@ -168,7 +169,13 @@ class LibraryViewTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // As the app does for an English user: the row's "1 variable" is the English singular of a Qt plural.
+        m_translations.install(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(m_translations.language(), u"en"_s);
+    }
 
     // --- Keyboard first: the search field drives the list ---
 
@@ -1271,6 +1278,9 @@ private Q_SLOTS:
         QTest::mouseRelease(library.viewport(), Qt::LeftButton, {}, start + QPoint(0, 200));
         QCOMPARE(titlesOf(library.store().prompts()), titlesOf(fivePrompts()));
     }
+
+private:
+    TranslationLoader m_translations;
 };
 
 QTEST_MAIN(LibraryViewTest)

@@ -5,6 +5,7 @@
 #include "design/FormLabel.h"
 #include "design/FormTextField.h"
 #include "design/LanternTheme.h"
+#include "services/TranslationLoader.h"
 #include "views/VariableChips.h"
 #include "views/VariableFillView.h"
 
@@ -95,11 +96,17 @@ private slots:
 
     void chipsShowOneBracedChipPerNameInOrder();
     void longChipRowScrollsSidewaysInsteadOfWrapping();
+
+private:
+    TranslationLoader m_translations;
 };
 
 void VariableFillViewTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // As the app does for an English user: "Fill 1 variable" and "1 remaining" are the English forms of Qt plurals.
+    m_translations.install(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(m_translations.language(), u"en"_s);
 }
 
 void VariableFillViewTest::headerNamesThePromptAndCountsVariables_data()
