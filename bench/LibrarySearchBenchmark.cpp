@@ -11,7 +11,8 @@
 // what the keystroke made dirty is painted. The Repaint cases paint the whole window or list on demand instead.
 //
 // Keystroke and painting cases report wall time as their time and this thread's CPU time as `cpu_ms` (per
-// keystroke or per paint): on a shared machine only the second says what the work itself costs. The budget is one
+// keystroke or per paint): on a shared machine only the second says what the work itself costs. The type-and-delete
+// case adds the CPU time of all threads, for the part of a long search a pooled thread takes. The budget is one
 // keystroke in under 16 ms (a frame), and none over 33 ms.
 //
 //   LibrarySearchBenchmark [--prompts=10000,100000] [--benchmark_filter=...] [--benchmark_repetitions=3]
@@ -53,28 +54,33 @@ namespace {
 constexpr QSize windowSize(460, 640);
 constexpr int waitTimeoutMs = 60'000;
 
-// CPU time of this thread: what the work costs, whatever else the shared machine is running.
-double threadCpuMilliseconds()
+// CPU time of this thread, or of all the process's threads (the search shares long loops with a pooled thread):
+// what the work costs, whatever else the shared machine is running.
+double cpuMilliseconds(clockid_t clock)
 {
     timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Wall and CPU time of one piece of work, both in milliseconds.
+// Wall and CPU time of one piece of work, all in milliseconds.
 struct Timed
 {
     double wallMs;
     double cpuMs;
+    double allThreadsCpuMs;
 };
 
 template <typename Work> Timed timed(Work&& work)
 {
     const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = threadCpuMilliseconds();
+    const double cpuStart = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+    const double allThreadsStart = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
     work();
-    const double cpu = threadCpuMilliseconds() - cpuStart;
-    return { std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(), cpu };
+    const double cpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+    const double allThreads = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - allThreadsStart;
+    return { std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(), cpu,
+             allThreads };
 }
 
 // Nearest-rank percentile of `values` (0 < fraction <= 1).
@@ -288,6 +294,7 @@ void typeAndDeleteOnAFreshScreen(benchmark::State& state, Bench& bench, const QS
     std::unique_ptr<LibraryView> view;
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> allThreadsCpu;
     std::vector<double> firstLetterCpu;
     std::int64_t step = 0;
     for (auto _ : state) {
@@ -314,6 +321,7 @@ void typeAndDeleteOnAFreshScreen(benchmark::State& state, Bench& bench, const QS
         state.SetIterationTime(keystroke.wallMs / 1e3);
         wall.push_back(keystroke.wallMs);
         cpu.push_back(keystroke.cpuMs);
+        allThreadsCpu.push_back(keystroke.allThreadsCpuMs);
         if (position == 0)
             firstLetterCpu.push_back(keystroke.cpuMs);
         if (position == typed.size() - 1 && view->listModel()->query() != typed) {
@@ -324,6 +332,7 @@ void typeAndDeleteOnAFreshScreen(benchmark::State& state, Bench& bench, const QS
     view.reset();
     reportSpread(state, "wall", wall);
     reportSpread(state, "cpu", cpu);
+    reportSpread(state, "cpu_all_threads", allThreadsCpu);
     state.counters["first_letter_cpu_median_ms"] = percentile(firstLetterCpu, 0.5);
     state.counters["first_letter_cpu_max_ms"] = percentile(firstLetterCpu, 1.0);
 }

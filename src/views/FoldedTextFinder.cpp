@@ -69,6 +69,12 @@ FoldedTextFinder::FoldedTextFinder(QStringView query)
         --last;
     m_first = anchorAt(m_query, first);
     m_second = anchorAt(m_query, last);
+    std::size_t lane = 0;
+    for (const Anchor* anchor : { &m_first, &m_second }) {
+        m_lanes.at(lane++).fill(anchor->mask);
+        for (const char16_t unit : anchor->units)
+            m_lanes.at(lane++).fill(unit);
+    }
 }
 
 FoldedTextFinder::Anchor FoldedTextFinder::anchorAt(const QString& query, qsizetype offset)
@@ -178,15 +184,14 @@ qsizetype FoldedTextFinder::scan(const char16_t* units, qsizetype size, qsizetyp
         __m128i mask;
         __m128i units[maximumAnchorUnits];
     };
-    const auto lanesOf = [](const Anchor& anchor) {
-        Lanes lanes {};
-        lanes.mask = _mm_set1_epi16(static_cast<short>(anchor.mask));
-        for (int i = 0; i < maximumAnchorUnits; ++i)
-            lanes.units[i] = _mm_set1_epi16(static_cast<short>(anchor.units.at(static_cast<std::size_t>(i))));
-        return lanes;
+    const auto lanesOf = [this](std::size_t first) {
+        const auto lane = [this](std::size_t at) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.at(at).data()));
+        };
+        return Lanes { lane(first), { lane(first + 1), lane(first + 2), lane(first + 3), lane(first + 4) } };
     };
-    const Lanes first = lanesOf(m_first);
-    const Lanes second = lanesOf(m_second);
+    const Lanes first = lanesOf(0);
+    const Lanes second = lanesOf(1 + maximumAnchorUnits);
     const auto holding = [](const Lanes& lanes, __m128i loaded) {
         const __m128i masked = _mm_and_si128(loaded, lanes.mask);
         if constexpr (oneUnitEach)

@@ -60,4 +60,7 @@ private:
     QString m_query;
     Anchor m_first;
     Anchor m_second;
+    // For the vector scan, made once per query: the first anchor's mask and units, then the second's, each repeated
+    // over eight lanes.
+    alignas(16) std::array<std::array<char16_t, 8>, 2 * (1 + maximumAnchorUnits)> m_lanes {};
 };
