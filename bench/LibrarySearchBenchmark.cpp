@@ -489,7 +489,8 @@ struct NamedQuery
 
 void registerBenchmarks(Bench& bench)
 {
-    const std::string size = std::string("/") + std::to_string(bench.prompts());
+    std::string size = "/";
+    size += std::to_string(bench.prompts());
     const auto named = [&size](const std::string& name) { return name + size; };
 
     struct Keystroke
@@ -621,7 +622,9 @@ int main(int argc, char** argv)
     std::string described;
     for (const int size : sizes) {
         benches.push_back(std::make_unique<Bench>(size));
-        described += (described.empty() ? "" : ", ") + std::to_string(size);
+        if (!described.empty())
+            described += ", ";
+        described += std::to_string(size);
         registerBenchmarks(*benches.back());
     }
     benchmark::AddCustomContext("libraries", described + " generated prompts");

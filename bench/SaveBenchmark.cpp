@@ -172,7 +172,8 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<Library>> libraries;
     for (const int prompts : { 10'000, 100'000 }) {
         Library& library = *libraries.emplace_back(std::make_unique<Library>(prompts));
-        const std::string size = std::string("/") + std::to_string(prompts);
+        std::string size = "/";
+        size += std::to_string(prompts);
         benchmark::RegisterBenchmark((std::string("Save/next_to_raw_write_and_sync") + size).c_str(),
                                      [&library](benchmark::State& state) { saveNextToRawWrite(state, library); })
             ->UseManualTime()
