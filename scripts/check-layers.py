@@ -4,7 +4,9 @@
 """Fails when a source file includes a header of a higher layer, or when headers include each other in a circle.
 
 Layers, bottom to top: model, storage, store (the core), design, services, views, app, then main.cpp. A file may
-include its own folder and the layers below it. Run from anywhere; prints each offence and exits 1 if there is one.
+include its own folder and the layers below it. Beside that line, cli (the commands and the MCP server, without a
+display) stands on the core alone: it may include only model, storage and store, and only main.cpp includes it. Run
+from anywhere; prints each offence and exits 1 if there is one.
 """
 import os
 import re
@@ -13,6 +15,9 @@ import sys
 LAYERS = ["model", "storage", "store", "design", "services", "views", "app"]
 RANK = {name: rank for rank, name in enumerate(LAYERS)}
 # The core folders may include each other only upwards within the core order as well.
+CORE = {"model", "storage", "store"}
+# Folders beside the line of layers: what each may include besides itself, and who may include it.
+BRANCHES = {"cli": {"includes": CORE, "included_by": {"main.cpp"}}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
@@ -46,6 +51,17 @@ for folder, _, files in os.walk(root):
                 continue
             edges.add(target)
             target_layer = target.split(os.sep)[0]
+            if layer in BRANCHES and target_layer != layer:
+                if target_layer not in BRANCHES[layer]["includes"]:
+                    offences.append(f"{path}: includes {target}; '{layer}' may include only "
+                                    + ", ".join(sorted(BRANCHES[layer]["includes"])))
+                continue
+            if target_layer in BRANCHES and target_layer != layer:
+                if path not in BRANCHES[target_layer]["included_by"]:
+                    offences.append(f"{path}: includes {target}; only "
+                                    + ", ".join(sorted(BRANCHES[target_layer]["included_by"]))
+                                    + f" includes '{target_layer}'")
+                continue
             if target_layer in RANK and RANK[target_layer] > own_rank:
                 offences.append(f"{path}: includes {target} from the higher layer '{target_layer}'")
 

@@ -14,6 +14,8 @@ packages=(
     clang-format-14 python3
     # Qt 6.4: Core, Gui, Widgets, DBus, Network (qt6-base-dev), Svg, platform plugins
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+    # the global shortcut on X11: a key grab over Qt's xcb connection, the keyboard map and keysym names
+    libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
     # strict JSON parsing of the library file
     libsimdjson-dev
     # benchmarks: Google Benchmark, and nlohmann-json as a comparison point
@@ -27,8 +29,13 @@ packages=(
     fonts-dejavu-core fonts-comfortaa fontconfig
     # a real desktop for the shell and end-to-end tests
     xvfb xauth trayer xdotool xclip x11-utils x11-apps imagemagick dbus dbus-x11
+    # the shell tests' services that own a name on the session bus and never answer (a StatusNotifier watcher, the
+    # desktop portal): a few lines of Python on dbus-python, with no main loop to read the bus
+    python3-dbus
     # the shell's X11 tests look at the X server's windows over xcb
     libxcb1-dev
+    # the window benchmark watches the real window from a second X client: DAMAGE, XTEST, key symbols
+    libxcb-damage0-dev libxcb-xtest0-dev libxcb-keysyms1-dev
     # validation of the installed desktop files
     desktop-file-utils appstream
     # `cpack -G DEB`: dpkg-shlibdeps (dpkg-dev) derives the package's dependencies, and CPack needs `file` to
@@ -36,7 +43,15 @@ packages=(
     dpkg-dev file
     # gio launch: the autostart test starts the login entry the way GLib-based sessions do
     libglib2.0-bin
+    # the MCP server's test runs the official MCP TypeScript SDK's client (installed from npm by the test, with npm ci)
+    nodejs
 )
+
+# Debian ships npm as a package of its own; a nodejs that brings its own npm (NodeSource's) conflicts with it, so it is
+# added only when no npm is there.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(npm)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

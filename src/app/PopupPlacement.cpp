@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtMath>
 #include <algorithm>
 
 namespace PopupPlacement {
@@ -82,6 +83,16 @@ QRect clampedInto(QRect frame, const QRect& bounds)
     return frame;
 }
 
+QList<Screen> applicationScreens(qsizetype* primary)
+{
+    QList<Screen> screens;
+    const QList<QScreen*> all = QGuiApplication::screens();
+    *primary = std::max<qsizetype>(0, all.indexOf(QGuiApplication::primaryScreen()));
+    for (const QScreen* screen : all)
+        screens.append(Screen { screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio() });
+    return screens;
+}
+
 } // namespace
 
 QRect popupGeometry(const QRect& iconGeometry, const QSize& popupSize, const QList<Screen>& screens,
@@ -122,12 +133,37 @@ QRect popupGeometry(const QRect& iconGeometry, const QSize& popupSize, const QLi
 
 QRect popupGeometry(const QRect& iconGeometry, const QSize& popupSize)
 {
-    QList<Screen> screens;
-    const QList<QScreen*> all = QGuiApplication::screens();
-    const qsizetype primary = std::max<qsizetype>(0, all.indexOf(QGuiApplication::primaryScreen()));
-    for (const QScreen* screen : all)
-        screens.append(Screen { screen->geometry(), screen->availableGeometry() });
+    qsizetype primary = 0;
+    const QList<Screen> screens = applicationScreens(&primary);
     return popupGeometry(iconGeometry, popupSize, screens, primary);
+}
+
+QRect iconAroundPoint(const QPoint& click)
+{
+    return QRect(click - QPoint(clickedIconSide / 2, clickedIconSide / 2), QSize(clickedIconSide, clickedIconSide));
+}
+
+QPoint fromDevicePixels(const QPoint& point, const QList<Screen>& screens, qsizetype primaryScreen)
+{
+    if (screens.isEmpty())
+        return point;
+    const auto deviceGeometry = [](const Screen& screen) {
+        return QRect(screen.geometry.topLeft(), QSizeF(screen.geometry.size() * screen.devicePixelRatio).toSize());
+    };
+    const auto found = std::find_if(screens.cbegin(), screens.cend(),
+                                    [&](const Screen& screen) { return deviceGeometry(screen).contains(point); });
+    const Screen& screen
+        = found != screens.cend() ? *found : screens[std::clamp<qsizetype>(primaryScreen, 0, screens.size() - 1)];
+    const QPoint origin = screen.geometry.topLeft();
+    const QPointF scaled = QPointF(point - origin) / screen.devicePixelRatio;
+    return origin + QPoint(qFloor(scaled.x()), qFloor(scaled.y()));
+}
+
+QPoint fromDevicePixels(const QPoint& point)
+{
+    qsizetype primary = 0;
+    const QList<Screen> screens = applicationScreens(&primary);
+    return fromDevicePixels(point, screens, primary);
 }
 
 } // namespace PopupPlacement

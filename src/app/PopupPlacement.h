@@ -17,6 +17,8 @@ struct Screen
     // The part of the screen not reserved by panels (struts); may equal `geometry` when no window manager
     // publishes a work area.
     QRect availableGeometry;
+    // Device pixels per device-independent pixel.
+    qreal devicePixelRatio = 1;
 };
 
 // Gap between the icon and the popup, and between the popup and the screen edge when the icon is unknown.
@@ -32,5 +34,17 @@ QRect popupGeometry(const QRect& iconGeometry, const QSize& popupSize, const QLi
 
 // The same for the screens of the running application.
 QRect popupGeometry(const QRect& iconGeometry, const QSize& popupSize);
+
+// A StatusNotifier host reports where it was clicked, not where the icon is: the popup goes beside a square of this
+// side centred on the click, about the size of a panel's icon.
+inline constexpr int clickedIconSide = 24;
+QRect iconAroundPoint(const QPoint& click);
+
+// A point in the display server's pixels (what a tray host reports) in device-independent coordinates: each screen
+// keeps its top-left corner in both and scales what lies beyond it by its ratio. A point on no screen is scaled as on
+// the primary one.
+QPoint fromDevicePixels(const QPoint& point, const QList<Screen>& screens, qsizetype primaryScreen = 0);
+// The same for the screens of the running application.
+QPoint fromDevicePixels(const QPoint& point);
 
 } // namespace PopupPlacement

@@ -8,11 +8,13 @@
 #include "PopupWindow.h"
 #include "TerminationSignals.h"
 #include "TrayController.h"
+#include "TrayFallbackWindow.h"
 #include "design/AlertAppearance.h"
 #include "services/AppServices.h"
 #include "services/AppSettings.h"
 #include "services/AutostartLoginItemService.h"
 #include "services/DBusFileManagerRevealer.h"
+#include "services/DesktopGlobalShortcutService.h"
 #include "services/MenuBarWindowController.h"
 #include "services/QtFileDialogs.h"
 #include "services/SystemClipboardService.h"
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -86,10 +89,13 @@ void QuillboxApp::start()
         // The window keeps its presentation while it is open; the next showWindow() picks the one that fits.
         connect(m_tray, &TrayController::availabilityChanged, this,
                 [](bool available) { trace(available ? "tray available" : "tray unavailable"); });
+        // The tray is known only once the bus has answered; until then nothing is shown, and without a tray the
+        // window is.
+        m_trayFallback = new TrayFallbackWindow(
+            *m_tray, window(), [this] { showWindow(); }, this);
         m_tray->start();
     }
-    if (!m_tray->isAvailable())
-        showWindow();
+    startGlobalShortcut();
 }
 
 PromptStore& QuillboxApp::store()
@@ -122,6 +128,7 @@ AppServices QuillboxApp::services()
         m_fileDialogs = std::make_unique<QtFileDialogs>();
         m_revealer = std::make_unique<DBusFileManagerRevealer>();
         m_windowController = std::make_unique<MenuBarWindowController>();
+        m_globalShortcut = std::make_unique<DesktopGlobalShortcutService>();
     }
     AppServices result;
     result.settings = m_settings.get();
@@ -130,6 +137,7 @@ AppServices QuillboxApp::services()
     result.fileDialogs = m_fileDialogs.get();
     result.revealer = m_revealer.get();
     result.windowController = m_windowController.get();
+    result.globalShortcut = m_globalShortcut.get();
     result.quitApplication = [this] { quit(); };
     return result;
 }
@@ -148,6 +156,9 @@ PopupWindow& QuillboxApp::window()
 
 void QuillboxApp::showWindow()
 {
+    // Asked for, the window is the user's: a tray that comes up later does not take it away.
+    if (m_trayFallback)
+        m_trayFallback->release();
     PopupWindow& popup = window();
     if (m_tray && m_tray->isAvailable())
         popup.popUp(PopupPlacement::popupGeometry(m_tray->iconGeometry(), popup.size()));
@@ -164,6 +175,55 @@ void QuillboxApp::toggleWindow()
     else if (!popup.wasJustDismissed())
         showWindow();
 }
+
+// --- The keyboard's way in: the global shortcut and the commands ---
+
+void QuillboxApp::startGlobalShortcut()
+{
+    services();
+    connect(m_globalShortcut.get(), &GlobalShortcutService::activated, this, &QuillboxApp::toggleWindowForKeyboard);
+    connect(m_globalShortcut.get(), &GlobalShortcutService::statusChanged, this,
+            [](const GlobalShortcutService::Status& status) {
+                using State = GlobalShortcutService::State;
+                if (status.state == State::active)
+                    trace("global shortcut active");
+                else if (status.state == State::failed || status.state == State::unavailable)
+                    trace("global shortcut not in effect");
+            });
+    connect(m_settings.get(), &AppSettings::globalShortcutChanged, m_globalShortcut.get(),
+            &GlobalShortcutService::setShortcut);
+    // Not before the event loop runs: on X11 the grab waits for the X server's answer, which the start-up need not.
+    QTimer::singleShot(0, this, [this] { m_globalShortcut->setShortcut(m_settings->globalShortcut()); });
+}
+
+void QuillboxApp::showWindowForKeyboard()
+{
+    showWindow();
+    if (auto* root = qobject_cast<QuillboxRootView*>(window().content()))
+        root->presentForKeyboard();
+}
+
+void QuillboxApp::toggleWindowForKeyboard()
+{
+    PopupWindow& popup = window();
+    // A popup hides itself when it loses the front, so a visible one is in front. An ordinary window behind others
+    // is brought to the front rather than hidden: the user cannot see it to want it gone.
+    const bool inFront = popup.presentation() == PopupWindow::Presentation::popup || popup.isActiveWindow();
+    if (popup.isVisible() && inFront)
+        popup.hide();
+    else if (!popup.wasJustDismissed())
+        showWindowForKeyboard();
+}
+
+bool QuillboxApp::copyToClipboard(const QString& text)
+{
+    const AppServices available = services();
+    const bool copied = available.clipboard && available.clipboard->copy(text);
+    trace(copied ? "copy request served" : "copy request refused by the clipboard");
+    return copied;
+}
+
+// --- Ending ---
 
 void QuillboxApp::quit()
 {

@@ -13,6 +13,7 @@
 class AppSettings;
 class AutostartLoginItemService;
 class DBusFileManagerRevealer;
+class DesktopGlobalShortcutService;
 class MenuBarWindowController;
 class PopupWindow;
 class PromptStore;
@@ -21,6 +22,7 @@ class QWidget;
 class SystemClipboardService;
 class TerminationSignals;
 class TrayController;
+class TrayFallbackWindow;
 struct AppServices;
 
 // The application: owns the one PromptStore of the run, the window showing the root view, and the tray icon that
@@ -39,7 +41,7 @@ public:
     ~QuillboxApp() override;
 
     // Takes over SIGTERM and SIGINT, builds the window (which creates the store and reads the library), and shows
-    // the tray icon; without a tray it shows the window instead.
+    // the tray icon; without a tray it shows the window instead, once the tray is known (TrayFallbackWindow).
     void start();
 
     // Created on first use, then the same instance until the process ends. Recovery files of an earlier run that
@@ -53,6 +55,14 @@ public:
     void showWindow();
     // The tray icon's click: hides a visible window, shows a hidden one.
     void toggleWindow();
+    // The global shortcut and the commands (`quillbox --show`, `--toggle`, a second launch): the window is shown
+    // with the library ready to type into (the search field focused), without being built again.
+    void showWindowForKeyboard();
+    // Hides the window when it is shown and in front; otherwise shows it as showWindowForKeyboard() does.
+    void toggleWindowForKeyboard();
+    // Puts `text` on the clipboard through the app's clipboard service, as a copy in the window does (the command
+    // line hands its copies to the running app this way). False when the clipboard did not take it.
+    bool copyToClipboard(const QString& text);
     // The user's Quit: writes unsaved changes, then ends the event loop. When they cannot be written, the user is
     // asked first; quitting anyway keeps them in a recovery file.
     void quit();
@@ -67,6 +77,8 @@ public:
 
 private:
     AppServices services();
+    // The global shortcut follows the setting from the first turn of the event loop on, and toggles the window.
+    void startGlobalShortcut();
     // Writes unsaved changes; when that fails, keeps them in a recovery file, after asking when `askUser` is set.
     // False only when the user chose to stay.
     bool saveBeforeEnding(bool askUser);
@@ -85,7 +97,9 @@ private:
     std::unique_ptr<QtFileDialogs> m_fileDialogs;
     std::unique_ptr<DBusFileManagerRevealer> m_revealer;
     std::unique_ptr<MenuBarWindowController> m_windowController;
+    std::unique_ptr<DesktopGlobalShortcutService> m_globalShortcut;
     std::unique_ptr<PopupWindow> m_window;
     TrayController* m_tray = nullptr;
+    TrayFallbackWindow* m_trayFallback = nullptr;
     TerminationSignals* m_terminationSignals = nullptr;
 };

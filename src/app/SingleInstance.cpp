@@ -3,72 +3,32 @@
 
 #include "SingleInstance.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
+#include <QStringDecoder>
 #include <QThread>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QByteArrayView showMessage = "show\n";
-constexpr QByteArrayView acknowledgement = "ok\n";
-
 constexpr int connectAttemptMilliseconds = 500;
 constexpr int replyTimeoutMilliseconds = 5000;
 
-// The user's own runtime folder; without XDG_RUNTIME_DIR, the library folder itself (made private to the user if it
-// has to be created). Never a shared folder such as /tmp, where another local user could take the lock's name first.
-QString privateRuntimeDirectory(const QString& libraryDirectory)
+InstanceProtocol::Message okAnswer()
 {
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (!runtime.isEmpty() && QFileInfo(runtime).isWritable())
-            return runtime;
-    }
-    QStringList missing;
-    QString existing = QDir::cleanPath(QFileInfo(libraryDirectory).absoluteFilePath());
-    while (!QFileInfo::exists(existing) && existing != u"/"_s) {
-        missing.prepend(QFileInfo(existing).fileName());
-        existing = QFileInfo(existing).absolutePath();
-    }
-    for (const QString& level : std::as_const(missing)) {
-        existing = QDir(existing).filePath(level);
-        ::mkdir(QFile::encodeName(existing).constData(), 0700);
-    }
-    return libraryDirectory;
-}
-
-// The library folder with every symbolic link resolved, also when it does not exist yet: the same library reached
-// through a linked path is the same instance.
-QString canonicalFolder(const QString& folder)
-{
-    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QString rest;
-    while (QFileInfo(existing).canonicalFilePath().isEmpty() && existing != u"/"_s) {
-        rest = rest.isEmpty() ? QFileInfo(existing).fileName() : QFileInfo(existing).fileName() + u'/' + rest;
-        existing = QFileInfo(existing).absolutePath();
-    }
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
-    return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
+    return InstanceProtocol::Message { InstanceProtocol::okWord.toByteArray(), {} };
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& libraryDirectory, QString runtimeDirectory, QObject* parent)
     : QObject(parent)
-    , m_runtimeDirectory(runtimeDirectory.isEmpty() ? privateRuntimeDirectory(libraryDirectory)
-                                                    : std::move(runtimeDirectory))
-    , m_key(instanceKey(libraryDirectory))
+    , m_address(libraryDirectory,
+                runtimeDirectory.isEmpty() ? InstanceAddress::privateRuntimeDirectory(libraryDirectory, true)
+                                           : std::move(runtimeDirectory))
 {
 }
 
@@ -78,24 +38,7 @@ SingleInstance::~SingleInstance()
         m_server->close();
 }
 
-QString SingleInstance::instanceKey(const QString& libraryDirectory)
-{
-    const QString folder = canonicalFolder(libraryDirectory);
-    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return u"quillbox-%1-%2"_s.arg(::getuid()).arg(QString::fromLatin1(hash));
-}
-
-QString SingleInstance::lockFilePath() const
-{
-    return QDir(m_runtimeDirectory).filePath(m_key + u".lock"_s);
-}
-
-QString SingleInstance::serverPath() const
-{
-    return QDir(m_runtimeDirectory).filePath(m_key + u".socket"_s);
-}
-
-SingleInstance::Role SingleInstance::start()
+SingleInstance::Role SingleInstance::start(QByteArrayView requestWord)
 {
     m_lock = std::make_unique<QLockFile>(lockFilePath());
     // Staleness by age would let a second writer in beside a long-running owner; a lock is stale only when the
@@ -103,7 +46,7 @@ SingleInstance::Role SingleInstance::start()
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() == QLockFile::LockFailedError)
-            return handOver() ? Role::handedOver : Role::failed;
+            return handOver(requestWord) ? Role::handedOver : Role::failed;
         m_errorString = u"Quillbox cannot create its lock file %1."_s.arg(lockFilePath());
         return Role::failed;
     }
@@ -121,7 +64,7 @@ SingleInstance::Role SingleInstance::start()
     return Role::primary;
 }
 
-bool SingleInstance::handOver()
+bool SingleInstance::handOver(QByteArrayView requestWord)
 {
     const QDeadlineTimer deadline(m_handOverTimeoutMilliseconds);
     QLocalSocket socket;
@@ -137,11 +80,15 @@ bool SingleInstance::handOver()
         QThread::msleep(100); // the owner may hold the lock but not be listening yet
     }
 
-    socket.write(showMessage.data(), showMessage.size());
-    QByteArray reply;
-    while (!reply.contains('\n') && socket.waitForReadyRead(replyTimeoutMilliseconds))
-        reply += socket.readAll();
-    if (reply == acknowledgement)
+    socket.write(InstanceProtocol::encode({ requestWord.toByteArray(), {} }));
+    InstanceProtocol::Reader reader;
+    InstanceProtocol::Message reply;
+    InstanceProtocol::Reader::State state = InstanceProtocol::Reader::State::incomplete;
+    while (state == InstanceProtocol::Reader::State::incomplete && socket.waitForReadyRead(replyTimeoutMilliseconds)) {
+        reader.append(socket.readAll());
+        state = reader.take(reply);
+    }
+    if (state == InstanceProtocol::Reader::State::complete && reply.word == InstanceProtocol::okWord)
         return true;
     m_errorString
         = u"Quillbox is already running (lock %1) but did not answer at %2."_s.arg(lockFilePath(), serverPath());
@@ -152,16 +99,56 @@ void SingleInstance::serveNextConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
+        // One request per connection, answered once; what follows it on the connection is not read.
+        struct Exchange
+        {
+            InstanceProtocol::Reader reader;
+            bool answered = false;
+        };
+        auto exchange = std::make_shared<Exchange>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, exchange] {
+            if (exchange->answered)
                 return;
-            const QByteArray line = socket->readLine();
-            if (line == showMessage) {
-                Q_EMIT showRequested();
-                // Answered after the window is shown: the later launch exits once the hand-over is done.
-                socket->write(acknowledgement.data(), acknowledgement.size());
+            exchange->reader.append(socket->readAll());
+            InstanceProtocol::Message request;
+            switch (exchange->reader.take(request)) {
+            case InstanceProtocol::Reader::State::incomplete:
+                return;
+            case InstanceProtocol::Reader::State::complete:
+                // Answered after the request was carried out: the sender exits once its answer is in.
+                socket->write(InstanceProtocol::encode(answer(request)));
+                break;
+            case InstanceProtocol::Reader::State::malformed:
+                socket->write(InstanceProtocol::encode(InstanceProtocol::errorAnswer(exchange->reader.errorString())));
+                break;
             }
+            exchange->answered = true;
+            // The answer still goes out before the connection closes.
             socket->disconnectFromServer();
         });
     }
+}
+
+InstanceProtocol::Message SingleInstance::answer(const InstanceProtocol::Message& request)
+{
+    if (request.word == InstanceProtocol::showWord) {
+        Q_EMIT showRequested();
+        return okAnswer();
+    }
+    if (request.word == InstanceProtocol::toggleWord) {
+        Q_EMIT toggleRequested();
+        return okAnswer();
+    }
+    if (request.word == InstanceProtocol::copyWord) {
+        // A leading U+FEFF is part of the text, as everywhere else in the library.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(request.payload);
+        if (decoder.hasError())
+            return InstanceProtocol::errorAnswer(u"the text to copy is not UTF-8"_s);
+        if (!m_copyHandler || !m_copyHandler(text))
+            return InstanceProtocol::errorAnswer(u"the clipboard did not take the text"_s);
+        return okAnswer();
+    }
+    return InstanceProtocol::errorAnswer(u"unknown request \"%1\""_s.arg(QString::fromLatin1(request.word)));
 }

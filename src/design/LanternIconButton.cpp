@@ -12,6 +12,7 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -164,4 +165,15 @@ void LanternIconButton::focusOutEvent(QFocusEvent* event)
 {
     m_showFocusRing = false;
     QAbstractButton::focusOutEvent(event);
+}
+
+void LanternIconButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -48,6 +48,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // With the focus, Return and Enter press the button as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void restyle();

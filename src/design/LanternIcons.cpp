@@ -5,6 +5,7 @@
 
 #include "LanternColors.h"
 #include "LanternResources.h"
+#include "LanternSurfaces.h"
 
 #include <QImage>
 #include <QPainter>
@@ -77,6 +78,14 @@ QImage renderTinted(const QString& path, const QColor& tint, int devicePixels)
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), tint);
     return image;
+}
+
+// The tray glyph, white, drawn 1:1 into `deviceRect` of a painter on an image of device pixels.
+void renderGlyph(QPainter& painter, const QRect& deviceRect)
+{
+    LanternResources::ensureLoaded();
+    painter.drawImage(deviceRect.topLeft(),
+                      renderTinted(u":/quillbox/icons/quote-opening-fill.svg"_s, Qt::white, deviceRect.width()));
 }
 
 } // namespace
@@ -159,9 +168,43 @@ QIcon icon(QStringView symbol, const QColor& tint)
     return result;
 }
 
+QPixmap trayPixmap(int logicalSize, qreal devicePixelRatio)
+{
+    const int devicePixels = static_cast<int>(std::ceil(logicalSize * devicePixelRatio - 0.001));
+    if (devicePixels <= 0) {
+        return {};
+    }
+    QImage image(devicePixels, devicePixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // In device pixels: the tile's straight edges land on whole pixels, so its outline is solid colour at every size.
+    const qreal side = devicePixels;
+    const QRectF tile(0, 0, side, side);
+    // The app mark's corner (0.27 of the side). Its gradient starts at cyan, too light for a white panel (2:1);
+    // azure and violet, and everything between them, are 4:1 against white and 5:1 against black. No sheen either:
+    // its white would lighten the top edge past 3:1 against white.
+    painter.fillPath(LanternSurfaces::roundedRect(tile, 0.27 * side),
+                     LanternSurfaces::diagonalGradient(tile, { LanternColors::azure(), LanternColors::violet() }));
+    // The glyph as large as the rounded corners leave room for, on whole device pixels so its edges stay sharp.
+    const int glyphSide = static_cast<int>(std::round(0.68 * side));
+    const int glyphOffset = (devicePixels - glyphSide) / 2;
+    renderGlyph(painter, QRect(glyphOffset, glyphOffset, glyphSide, glyphSide));
+    painter.end();
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}
+
 QIcon trayIcon()
 {
-    return icon(u"text.quote", LanternColors::ink());
+    QIcon result;
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        for (const int size : { 16, 22, 24, 32, 48, 64 }) {
+            result.addPixmap(trayPixmap(size, ratio));
+        }
+    }
+    return result;
 }
 
 } // namespace LanternIcons

@@ -35,7 +35,12 @@ void paint(QPainter& painter, const QRectF& rect, QStringView symbol, const QCol
 // A QIcon of the tinted symbol at the usual icon sizes, for Qt widgets that take icons.
 QIcon icon(QStringView symbol, const QColor& tint);
 
-// The tray glyph: "text.quote" as a dark, monochrome icon (the light-scheme form), 16 to 64 pixels.
+// The icon in the system tray: the app mark's tile in its azure to violet gradient, with the white "quote.opening"
+// glyph on it. Panels are dark or light and do not re-tint a coloured icon, so the tile is what stands out: its
+// colours are dark enough for a white panel and light enough for a black one (3:1 or more against either), and the
+// glyph stands out from the tile the same way. 16 to 64 logical pixels, at device pixel ratios 1 and 2.
 QIcon trayIcon();
+// One size of it: a square of `logicalSize` logical pixels at `devicePixelRatio`.
+QPixmap trayPixmap(int logicalSize, qreal devicePixelRatio);
 
 } // namespace LanternIcons

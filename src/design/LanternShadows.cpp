@@ -4,8 +4,10 @@
 #include "LanternShadows.h"
 
 #include <QCache>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -72,6 +74,41 @@ QImage colorize(const QImage& alpha, const QColor& color)
         }
     }
     return result;
+}
+
+// How far (in pixels, along each axis) the three box blurs of `sigma` carry a pixel's value.
+int blurReach(qreal sigmaPixels)
+{
+    if (sigmaPixels < 0.2) {
+        return 0;
+    }
+    int reach = 0;
+    for (const int box : boxWidths(sigmaPixels)) {
+        reach += box / 2;
+    }
+    return reach;
+}
+
+// Shadow images of more pixels than this are only made for the part that can show (see paintShadow).
+constexpr qint64 wholeShadowPixels = 4 * 1024 * 1024;
+
+// The part of the device that `painter` can reach, in device pixels: the device (an image or pixmap; a widget's
+// painter paints into its window, so there the system clip tells), the system clip (the region being painted) and
+// the painter's clip. Null when nothing tells.
+QRectF reachableDeviceRect(QPainter& painter)
+{
+    QRectF area;
+    const auto narrow = [&area](const QRectF& bound) { area = area.isNull() ? bound : area.intersected(bound); };
+    if (const QPaintDevice* device = painter.device(); device && device->devType() != QInternal::Widget) {
+        narrow(QRectF(0, 0, device->width(), device->height()));
+    }
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty()) {
+        narrow(engine->systemClip().boundingRect());
+    }
+    if (painter.hasClipping()) {
+        narrow(painter.deviceTransform().mapRect(painter.clipBoundingRect()));
+    }
+    return area;
 }
 
 QCache<QString, QImage>& shadowCache()
@@ -141,6 +178,47 @@ void paintShadow(QPainter& painter, const QRectF& rect, const LanternShadow& sha
                                                  .arg(ratio)
                                                  .arg(shadow.radius)
                                                  .arg(QString::number(shadow.color.rgba(), 16));
+    const QPointF imageOrigin = rect.topLeft() + shadow.offset - QPointF(pad, pad);
+    const qreal sigmaPixels = sigma(shadow.radius) * ratio;
+    const QTransform toDevice = painter.deviceTransform();
+    if (qint64(devicePixels.width()) * devicePixels.height() > wholeShadowPixels
+        && toDevice.type() <= QTransform::TxScale && !qFuzzyIsNull(toDevice.m11()) && !qFuzzyIsNull(toDevice.m22())) {
+        // A shadow as large as a long text would be hundreds of megabytes: only the part that can show is made, with
+        // enough of the shape around it for the blur (beyond its reach nothing counts). It is the whole shadow's part
+        // but for rounding: the shape, rasterised from another origin, may differ by one in a channel here and there.
+        const QRectF reachable = reachableDeviceRect(painter);
+        const QRectF imageInDevice = toDevice.mapRect(QRectF(imageOrigin, QSizeF(devicePixels) / ratio));
+        const QRectF shown = reachable.isNull() ? imageInDevice : reachable.intersected(imageInDevice);
+        if (shown.isEmpty()) {
+            return;
+        }
+        // In the whole image's pixels: the part shown, and the part of the shape the blur needs for it.
+        const QRectF shownInImage = toDevice.inverted().mapRect(shown).translated(-imageOrigin);
+        const QRect part
+            = QRect(QPoint(int(std::floor(shownInImage.left() * ratio)), int(std::floor(shownInImage.top() * ratio))),
+                    QPoint(int(std::ceil(shownInImage.right() * ratio)), int(std::ceil(shownInImage.bottom() * ratio))))
+                  .intersected(QRect(QPoint(0, 0), devicePixels));
+        if (part.isEmpty()) {
+            return;
+        }
+        const int reach = blurReach(sigmaPixels);
+        const QRect needed = part.adjusted(-reach, -reach, reach, reach).intersected(QRect(QPoint(0, 0), devicePixels));
+        QImage shape(needed.size(), QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        shape.setDevicePixelRatio(ratio);
+        {
+            QPainter shapePainter(&shape);
+            shapePainter.setRenderHint(QPainter::Antialiasing);
+            shapePainter.translate(QPointF(-needed.left(), -needed.top()) / ratio + QPointF(pad, pad));
+            paintShape(shapePainter, QRectF(QPointF(0, 0), rect.size()));
+        }
+        const QImage blurred = blurredAlpha(shape, sigmaPixels).copy(part.translated(-needed.topLeft()));
+        QImage image = colorize(blurred, shadow.color);
+        image.setDevicePixelRatio(ratio);
+        painter.drawImage(imageOrigin + QPointF(part.topLeft()) / ratio, image);
+        return;
+    }
+
     QImage image;
     if (const QImage* cached = key.isEmpty() ? nullptr : shadowCache().object(key)) {
         image = *cached;
@@ -154,13 +232,13 @@ void paintShadow(QPainter& painter, const QRectF& rect, const LanternShadow& sha
             shapePainter.translate(pad, pad);
             paintShape(shapePainter, QRectF(QPointF(0, 0), rect.size()));
         }
-        image = colorize(blurredAlpha(shape, sigma(shadow.radius) * ratio), shadow.color);
+        image = colorize(blurredAlpha(shape, sigmaPixels), shadow.color);
         image.setDevicePixelRatio(ratio);
         if (!key.isEmpty()) {
             shadowCache().insert(key, new QImage(image), static_cast<int>(image.sizeInBytes() / 1024 + 1));
         }
     }
-    painter.drawImage(rect.topLeft() + shadow.offset - QPointF(pad, pad), image);
+    painter.drawImage(imageOrigin, image);
 }
 
 void paintRoundedRectShadow(QPainter& painter, const QRectF& rect, qreal cornerRadius, const LanternShadow& shadow)

@@ -15,15 +15,29 @@ struct KeyDefinition
     AppSettings::Key key;
     QLatin1String name;
     QVariant defaultValue;
-    // Texts a stored value must match exactly; anything else reads as the default.
+    // Texts a stored value must match exactly; anything else reads as the default. Empty: `accepts` decides.
     QStringList acceptedValues;
+    bool (*accepts)(const QString& text) = nullptr;
 };
 
-const std::array<KeyDefinition, 2>& keyTable()
+// Nothing, or one key combination written exactly as Qt writes it: a hand-edited "ctrl+alt+space" or a sequence of
+// two combinations reads as the default rather than as something the backends would bind differently.
+bool isShortcutText(const QString& text)
 {
-    static const std::array<KeyDefinition, 2> table = { {
+    if (text.isEmpty())
+        return true;
+    const QKeySequence keys = QKeySequence::fromString(text, QKeySequence::PortableText);
+    return keys.count() == 1 && keys[0].key() != Qt::Key_unknown && keys.toString(QKeySequence::PortableText) == text;
+}
+
+const std::array<KeyDefinition, 3>& keyTable()
+{
+    static const std::array<KeyDefinition, 3> table = { {
         { AppSettings::Key::appearanceMode, "appearanceMode"_L1, u"system"_s, { u"system"_s, u"light"_s, u"dark"_s } },
         { AppSettings::Key::closeAfterCopy, "closeAfterCopy"_L1, false, { u"true"_s, u"false"_s } },
+        // Ctrl+Alt+Space: free on the common desktops (GNOME, KDE, Xfce bind none of them to it), reachable with one
+        // hand, and Space says "open" the way launchers use it.
+        { AppSettings::Key::globalShortcut, "globalShortcut"_L1, u"Ctrl+Alt+Space"_s, {}, &isShortcutText },
     } };
     return table;
 }
@@ -73,7 +87,7 @@ QVariant AppSettings::value(Key key) const
     // The INI backend hands back every value as text (a bool written this run stays a bool until re-read), so the
     // table compares the text form; a bool's text form is "true" or "false".
     const QString text = stored.toString();
-    if (!entry.acceptedValues.contains(text))
+    if (entry.accepts ? !entry.accepts(text) : !entry.acceptedValues.contains(text))
         return entry.defaultValue;
     if (entry.defaultValue.typeId() == QMetaType::Bool)
         return text == "true"_L1;
@@ -116,4 +130,19 @@ void AppSettings::setCloseAfterCopy(bool enabled)
     write(Key::closeAfterCopy, enabled);
     if (enabled != old)
         Q_EMIT closeAfterCopyChanged(enabled);
+}
+
+QKeySequence AppSettings::globalShortcut() const
+{
+    return QKeySequence::fromString(value(Key::globalShortcut).toString(), QKeySequence::PortableText);
+}
+
+void AppSettings::setGlobalShortcut(const QKeySequence& keys)
+{
+    const QKeySequence old = globalShortcut();
+    // Only the first combination: a global shortcut is one press.
+    const QKeySequence single = keys.isEmpty() ? QKeySequence() : QKeySequence(keys[0]);
+    write(Key::globalShortcut, single.toString(QKeySequence::PortableText));
+    if (single != old)
+        Q_EMIT globalShortcutChanged(single);
 }

@@ -5,13 +5,14 @@
 
 #include "AppearanceMode.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 #include <memory>
 
-// The app's two user settings over QSettings (organisation and application "Quillbox"). The shell makes one for
+// The app's user settings over QSettings (organisation and application "Quillbox"). The shell makes one for
 // the run and every screen shares it, so a change made in one is seen by the others at once through the key's
 // changed signal.
 class AppSettings : public QObject
@@ -22,7 +23,8 @@ public:
     enum class Key
     {
         appearanceMode,
-        closeAfterCopy
+        closeAfterCopy,
+        globalShortcut
     };
 
     // The settings file of the logged-in user (~/.config/Quillbox/Quillbox.conf).
@@ -40,6 +42,12 @@ public:
     bool closeAfterCopy() const;
     void setCloseAfterCopy(bool enabled);
 
+    // The key combination that shows and hides the window from any application; empty when the user cleared it.
+    // Stored in Qt's portable text ("Ctrl+Alt+Space", "" for none); a stored text that is not exactly one
+    // combination in that form reads as the default.
+    QKeySequence globalShortcut() const;
+    void setGlobalShortcut(const QKeySequence& keys);
+
     // Result of the last write: every setter syncs to disk at once, and a failed sync shows up here (the value is
     // still in effect for this run, it just did not reach the file).
     QSettings::Status status() const { return m_status; }
@@ -49,6 +57,7 @@ Q_SIGNALS:
     // Emitted only when the value in effect changes.
     void appearanceModeChanged(AppearanceMode mode);
     void closeAfterCopyChanged(bool enabled);
+    void globalShortcutChanged(const QKeySequence& keys);
     void statusChanged(QSettings::Status status);
 
 private:

@@ -10,8 +10,9 @@
 
 // Tells when the library file may have changed on disk: written in place, replaced by rename (as editors and sync
 // tools do), created, deleted, or changed through a symbolic link. Watches the file and its folder (and, for a link,
-// the file it leads to and that file's folder), re-arming after a rename replaced the watched file. A burst of events
-// (a tool writing in pieces, a rename after a write) is announced once, after it settled.
+// the file it leads to and that file's folder), re-arming after a rename replaced the watched file; before the folder
+// exists, the nearest folder above it is watched for it. A burst of events (a tool writing in pieces, a rename after a
+// write) is announced once, after it settled.
 class LibraryFileWatcher : public QObject
 {
     Q_OBJECT

@@ -6,10 +6,10 @@
 #include "model/PromptMerge.h"
 #include "model/PromptTime.h"
 #include "model/TextTrimming.h"
+#include "storage/LibraryErrorText.h"
 #include "storage/LibraryFileWatcher.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
@@ -122,19 +122,18 @@ void PromptStore::setLastError(std::optional<QString> message, ErrorKind kind)
 
 QString PromptStore::readErrorText(const PromptRepositoryError& error, bool builtInsShown) const
 {
-    const QString file = QDir::toNativeSeparators(PromptRepository::writeTarget(m_repository.filePath()));
-    const QString kept = QFileInfo(file).fileName() + u".unreadable-"_s
-        + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
+    const QString kept = QFileInfo(PromptRepository::writeTarget(m_repository.filePath())).fileName()
+        + u".unreadable-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
     const QString shown
         = builtInsShown ? u"The built-in prompts are shown instead"_s : u"The prompts shown are the ones read before"_s;
-    return u"%1\n\nThe library file %2 could not be read. %3, and the original file will be kept as %4 before "
-           u"anything replaces it."_s.arg(error.errorDescription(), file, shown, kept);
+    return LibraryErrorText::readFailure(
+        error, m_repository.filePath(),
+        u"%1, and the original file will be kept as %2 before anything replaces it."_s.arg(shown, kept));
 }
 
 QString PromptStore::saveErrorText(const PromptRepositoryError& error) const
 {
-    const QString file = QDir::toNativeSeparators(PromptRepository::writeTarget(m_repository.filePath()));
-    return u"%1\n\nLibrary file: %2"_s.arg(error.errorDescription(), file);
+    return LibraryErrorText::writeFailure(error, m_repository.filePath());
 }
 
 QUrl PromptStore::fileURL() const

@@ -305,7 +305,12 @@ void DeleteConfirmationOverlay::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         if (plain) {
             event->accept();
-            Q_EMIT confirmRequested();
+            // Return answers the button that has the focus: someone who moved it to Cancel means Cancel. With no
+            // button focused, Return is the default action, Delete.
+            if (m_cancel->hasFocus())
+                Q_EMIT dismissRequested();
+            else
+                Q_EMIT confirmRequested();
             return;
         }
         break;

@@ -13,8 +13,9 @@ class QLabel;
 
 // The delete confirmation, drawn inside the window over the whole library: a dimming scrim and, centred on it,
 // a card asking "Delete Prompt?" for one prompt. A click on the scrim, "Cancel" or Escape asks to dismiss;
-// "Delete" or Return asks to confirm. A click on the card itself does nothing. The overlay only reports what was
-// asked; the library screen decides (and hides the overlay).
+// "Delete" asks to confirm. Return answers the focused button, and is "Delete" when neither has the focus. A click on
+// the card itself does nothing. The overlay only reports what was asked; the library screen decides (and hides the
+// overlay).
 class DeleteConfirmationOverlay : public QWidget
 {
     Q_OBJECT

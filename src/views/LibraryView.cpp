@@ -19,6 +19,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -98,6 +99,7 @@ LibraryView::LibraryView(PromptStore* store, AppearanceMode appearanceMode, Call
             m_callbacks.onAdd();
     });
 
+    m_search->lineEdit()->installEventFilter(this);
     connect(m_search, &LibrarySearchField::textChanged, this, &LibraryView::searchTextChanged);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &LibraryView::updateContent);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &LibraryView::updateContent);
@@ -236,6 +238,42 @@ void LibraryView::confirmDeletion()
     dismissDeleteConfirmation();
     if (m_callbacks.onDelete)
         m_callbacks.onDelete(id);
+}
+
+void LibraryView::prepareForTyping()
+{
+    m_list->clearKeyboardSelection();
+    QLineEdit* field = m_search->lineEdit();
+    field->selectAll();
+    field->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool LibraryView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The search field's own keys stay its own (Left, Right, Home, End move the text cursor); Up, Down and Return,
+    // which a one-line field has no use for, work the list.
+    if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress && isShowingList()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            m_list->moveKeyboardSelection(key->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            return m_list->activateKeyboardSelection();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LibraryView::keyPressEvent(QKeyEvent* event)
+{
+    // Reached by an Escape that nothing on the screen took (the delete confirmation takes its own).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_callbacks.onDismiss) {
+        event->accept();
+        m_callbacks.onDismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void LibraryView::showEvent(QShowEvent* event)

@@ -36,6 +36,8 @@ public:
         std::function<void(const QUuid&)> onEdit;
         std::function<void(const QUuid&)> onDelete; // deletion confirmed in the dialog
         std::function<void(const PromptSnippet&)> onSelect;
+        // Escape on the screen: the window goes away.
+        std::function<void()> onDismiss;
     };
 
     LibraryView(PromptStore* store, AppearanceMode appearanceMode, Callbacks callbacks, QWidget* parent = nullptr);
@@ -43,6 +45,11 @@ public:
 
     // The stored appearance setting, named in the appearance toggle's tooltip.
     void setAppearanceMode(AppearanceMode mode);
+
+    // Ready to type into: the search field focused with its text selected (typing replaces the last search), no row
+    // outlined. Up and Down in the field then move an outline through the rows and Return activates the outlined
+    // row, as a click on it does.
+    void prepareForTyping();
 
     // The parts, for the root view's focus handling and for tests.
     LibrarySearchField* searchField() const { return m_search; }
@@ -59,6 +66,8 @@ public:
     bool isShowingList() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -20,9 +20,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +113,8 @@ PromptEditorView::PromptEditorView(std::optional<PromptSnippet> prompt, std::fun
     }
 
     connect(m_titleEdit, &QLineEdit::textChanged, this, &PromptEditorView::updateCanSave);
+    // Before the text's change is announced: the counts of the blocks it touched are forgotten.
+    connect(m_bodyEdit->document(), &QTextDocument::contentsChange, this, &PromptEditorView::forgetBlockCounts);
     connect(m_bodyEdit, &QPlainTextEdit::textChanged, this, &PromptEditorView::bodyChanged);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -245,6 +250,11 @@ qsizetype PromptEditorView::characterCount(const QString& text)
     if (text.isEmpty()) {
         return 0;
     }
+    // In ASCII every character is a cluster of its own, but for CR LF.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        return text.size() - text.count(u"\r\n"_s);
+    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1) {
@@ -267,10 +277,41 @@ void PromptEditorView::showEvent(QShowEvent* event)
     });
 }
 
+void PromptEditorView::forgetBlockCounts(int position, int, int charsAdded)
+{
+    const QTextDocument* document = m_bodyEdit->document();
+    const QTextBlock last = document->findBlock(qMin(position + charsAdded, document->characterCount() - 1));
+    for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
+        block.setUserState(-1);
+        if (block == last) {
+            break;
+        }
+    }
+}
+
+qsizetype PromptEditorView::bodyCharacterCount() const
+{
+    // No cluster spans a line break, so the count is the blocks' counts and one per break between them. A CR LF of
+    // the prompt's own body is one break in the document, as it is one cluster. Each block keeps its count (its user
+    // state) until its text changes: a keystroke counts one block again, not the whole body.
+    const QTextDocument* document = m_bodyEdit->document();
+    qsizetype count = document->blockCount() - 1;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        int blockCount = block.userState();
+        if (blockCount < 0) {
+            blockCount = int(characterCount(block.text()));
+            block.setUserState(blockCount);
+        }
+        count += blockCount;
+    }
+    return count;
+}
+
 void PromptEditorView::bodyChanged()
 {
     const QString body = bodyText();
-    m_characterCount->setText(QString::number(characterCount(body)) + u" characters"_s);
+    m_bodyIsBlank = TextTrimming::isBlank(body);
+    m_characterCount->setText(QString::number(bodyCharacterCount()) + u" characters"_s);
 
     const QStringList variables = PromptTemplate::variables(body);
     m_variableCount->setText(QString::number(variables.size()));
@@ -282,7 +323,8 @@ void PromptEditorView::bodyChanged()
 
 void PromptEditorView::updateCanSave()
 {
-    const bool enabled = canSave();
+    // The body's blankness is known since its last change: a keystroke in the name copies no long body.
+    const bool enabled = !TextTrimming::isBlank(title()) && !m_bodyIsBlank;
     m_saveButton->setEnabled(enabled);
     m_saveShortcut->setEnabled(enabled);
 }

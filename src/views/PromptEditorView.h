@@ -49,6 +49,8 @@ private:
     QWidget* buildDetectedVariablesSection();
     void buildActionBar();
     void bodyChanged();
+    void forgetBlockCounts(int position, int charsRemoved, int charsAdded);
+    qsizetype bodyCharacterCount() const;
     void updateCanSave();
     void save();
 
@@ -57,6 +59,7 @@ private:
     std::function<void()> m_onCancel;
     std::function<void(const QString&, const QString&)> m_onSave;
     bool m_focusScheduled = false;
+    bool m_bodyIsBlank = true;
 
     FormScaffold* m_scaffold;
     QLineEdit* m_titleEdit = nullptr;

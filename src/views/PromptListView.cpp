@@ -497,7 +497,7 @@ void PromptListView::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     const LanternColorScheme scheme = LanternTheme::colorScheme(this);
     const QModelIndex current = currentIndex();
-    const bool showFocus = m_keyboardFocusVisible && hasFocus();
+    const bool showFocus = m_keyboardFocusVisible && (hasFocus() || m_outlinedFromElsewhere);
 
     const auto stateOf = [&](int row, const QUuid& id) {
         PromptRowDelegate::RowState state;
@@ -537,6 +537,7 @@ void PromptListView::paintEvent(QPaintEvent*)
 void PromptListView::beginPress(QMouseEvent* event)
 {
     m_keyboardFocusVisible = false;
+    m_outlinedFromElsewhere = false;
     const QPointF position = event->position();
     const int row = rowAtVisual(position);
     if (row < 0)
@@ -676,6 +677,7 @@ void PromptListView::focusInEvent(QFocusEvent* event)
     // The current row is outlined only for someone moving through the window with the keyboard, not when the
     // focus merely lands here as the window opens.
     m_keyboardFocusVisible = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_outlinedFromElsewhere = false;
     // Tabbing in starts at the first row in full view rather than scrolling back to the top.
     if (!currentIndex().isValid() && m_model && m_model->rowCount() > 0) {
         const int row
@@ -687,6 +689,43 @@ void PromptListView::focusInEvent(QFocusEvent* event)
     }
     QListView::focusInEvent(event);
     viewport()->update();
+}
+
+void PromptListView::moveKeyboardSelection(int rows)
+{
+    if (!m_model || m_model->rowCount() == 0 || isDragActive())
+        return;
+    const QModelIndex current = currentIndex();
+    const int row = keyboardSelection() ? std::clamp(current.row() + rows, 0, m_model->rowCount() - 1) : 0;
+    m_keyboardFocusVisible = true;
+    m_outlinedFromElsewhere = true;
+    // Scrolled into view like any current row.
+    selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
+
+bool PromptListView::activateKeyboardSelection()
+{
+    if (!keyboardSelection() || isDragActive())
+        return false;
+    Q_EMIT promptActivated(m_model->snippet(currentIndex().row()));
+    return true;
+}
+
+void PromptListView::clearKeyboardSelection()
+{
+    m_outlinedFromElsewhere = false;
+    if (selectionModel())
+        selectionModel()->clearCurrentIndex();
+    viewport()->update();
+}
+
+std::optional<QUuid> PromptListView::keyboardSelection() const
+{
+    const QModelIndex current = currentIndex();
+    if (!m_model || !current.isValid() || !m_keyboardFocusVisible || !(hasFocus() || m_outlinedFromElsewhere))
+        return std::nullopt;
+    return m_model->id(current.row());
 }
 
 // --- Events ---
@@ -740,6 +779,7 @@ void PromptListView::hideEvent(QHideEvent* event)
     m_press.reset();
     m_drag->forget();
     m_motion->setHovered(std::nullopt);
+    m_outlinedFromElsewhere = false;
     QListView::hideEvent(event);
 }
 

@@ -61,6 +61,15 @@ public:
     bool isAnimating() const;
     QScrollBar* scrollIndicator() const;
 
+    // The keyboard selection driven from the search field, which keeps the focus: Up and Down there move the
+    // current row, outlined as if the list had the focus (the first step outlines the first row), and Return there
+    // activates it. A click, the list taking the focus or hiding ends it.
+    void moveKeyboardSelection(int rows);
+    bool activateKeyboardSelection();
+    void clearKeyboardSelection();
+    // The outlined row's prompt, while a row is outlined.
+    std::optional<QUuid> keyboardSelection() const;
+
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -140,6 +149,8 @@ private:
     RowMotionAnimator* m_motion;
     FloatingScrollIndicator* m_indicator;
     bool m_keyboardFocusVisible = false;
+    // The outline shows without the focus: the search field moves it.
+    bool m_outlinedFromElsewhere = false;
     std::optional<Press> m_press;
     QHash<QUuid, Standing> m_standing;
     // Where the rows in view stood before a change of order, to ease them into their new places.

@@ -184,11 +184,17 @@ QWidget* QuillboxRootView::buildLibrary()
         showToast(u"Deleted"_s);
     };
     callbacks.onSelect = [this](const PromptSnippet& prompt) { handleSelection(prompt); };
+    callbacks.onDismiss = [this] {
+        if (m_services.windowController)
+            m_services.windowController->dismiss();
+    };
     return new LibraryView(m_store, m_settings->appearanceMode(), std::move(callbacks), this);
 }
 
 QWidget* QuillboxRootView::buildEditor(const std::optional<QUuid>& promptID)
 {
+    if (promptID && !m_store->prompt(promptID))
+        return new UnavailablePromptView([this] { setRoute(LanternRoute::library()); }, this);
     auto onSave = [this, promptID](const QString& title, const QString& body) {
         if (promptID)
             m_store->update(*promptID, title, body);
@@ -223,12 +229,17 @@ QWidget* QuillboxRootView::buildSettings()
 
 void QuillboxRootView::promptsChanged()
 {
-    // The fill form stands for a prompt that must still exist; when it goes (or comes back, after an import),
-    // the screen switches between the form and the notice. Other screens follow the store themselves.
-    if (m_route.kind() != LanternRoute::Kind::variables)
+    // The fill form and the editor of an existing prompt stand for a prompt that must still exist; when it goes
+    // (deleted by another program, or replaced by an import) or comes back, the screen switches between the form
+    // and the notice. Saving an editor whose prompt is gone would change nothing and still say "Saved". Other
+    // screens follow the store themselves.
+    const bool formRoute = m_route.kind() == LanternRoute::Kind::variables;
+    const bool editorRoute = m_route.kind() == LanternRoute::Kind::editor && m_route.promptID().has_value();
+    if (!formRoute && !editorRoute)
         return;
     const bool exists = m_store->prompt(m_route.promptID()).has_value();
-    const bool showsForm = qobject_cast<VariableFillView*>(m_screen) != nullptr;
+    const bool showsForm = formRoute ? qobject_cast<VariableFillView*>(m_screen) != nullptr
+                                     : qobject_cast<PromptEditorView*>(m_screen) != nullptr;
     if (exists != showsForm)
         replaceScreen();
 }
@@ -286,6 +297,12 @@ void QuillboxRootView::resetForNextPresentation()
     setRoute(LanternRoute::library());
     m_store->finishDragging();
     m_store->flush();
+}
+
+void QuillboxRootView::presentForKeyboard()
+{
+    if (auto* library = qobject_cast<LibraryView*>(m_screen))
+        library->prepareForTyping();
 }
 
 void QuillboxRootView::appearanceModeChanged(AppearanceMode mode)

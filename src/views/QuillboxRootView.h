@@ -34,6 +34,9 @@ public:
 
     // Back to rest: no toast, the library, no drag, everything written.
     void resetForNextPresentation();
+    // The window was brought up from the keyboard (the global shortcut, a command): on the library, the search field
+    // takes the keys. Another screen (an editor in progress) is left as it is.
+    void presentForKeyboard();
 
     LanternRoute route() const { return m_route; }
     // Shows the screen of `route`, built afresh; the same route again keeps the screen as it is.

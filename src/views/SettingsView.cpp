@@ -5,6 +5,7 @@
 
 #include "FormScaffold.h"
 #include "SettingsCard.h"
+#include "ShortcutRecorder.h"
 #include "design/AlertAppearance.h"
 #include "design/CardAppMark.h"
 #include "design/FormButton.h"
@@ -182,6 +183,7 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     cards->addWidget(buildAppearanceSection());
     cards->addWidget(buildBehaviorSection());
     cards->addWidget(buildDataSection());
+    cards->addWidget(buildKeyboardSection());
     cards->addWidget(buildAboutSection());
     cards->addStretch(1);
 
@@ -196,22 +198,34 @@ SettingsView::SettingsView(PromptStore* store, AppServices services, std::functi
     footer->addStretch(1);
     footer->addWidget(doneButton);
 
-    // Return is the default action ("Done") whatever has focus on this screen, Escape goes back; neither reaches
-    // into an open dialog, which is a window of its own.
+    // Escape goes back. Return presses the button that has the focus (someone who tabbed to "Quit Quillbox" or to
+    // a switch means that one), and is the default action ("Done") otherwise. Neither reaches into an open dialog,
+    // which is a window of its own.
     for (const QKeyCombination keys :
          { QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter), QKeyCombination(Qt::Key_Escape) }) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { m_onDone(); });
+        const bool escape = keys.key() == Qt::Key_Escape;
+        connect(shortcut, &QShortcut::activated, this, [this, escape] {
+            auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+            if (!escape && focused && focused->isEnabled() && isAncestorOf(focused))
+                focused->click();
+            else
+                m_onDone();
+        });
     }
 
     connect(m_settings, &AppSettings::appearanceModeChanged, this, &SettingsView::showAppearance);
     connect(m_settings, &AppSettings::closeAfterCopyChanged, m_closeAfterCopySwitch, &QAbstractButton::setChecked);
+    connect(m_settings, &AppSettings::globalShortcutChanged, this, &SettingsView::showShortcut);
+    if (m_services.globalShortcut)
+        connect(m_services.globalShortcut, &GlobalShortcutService::statusChanged, this, &SettingsView::showShortcut);
     connect(m_launchAtLogin, &LaunchAtLoginController::statusChanged, this, &SettingsView::showLaunchAtLogin);
     connect(m_launchAtLogin, &LaunchAtLoginController::errorMessageChanged, this, &SettingsView::updateErrorAlert);
     connect(m_store, &QObject::destroyed, this, [this] { m_store = nullptr; });
     showAppearance();
     showLaunchAtLogin();
+    showShortcut();
 }
 
 SettingsView::~SettingsView() = default;
@@ -327,6 +341,75 @@ QWidget* SettingsView::buildDataSection()
     return card;
 }
 
+QWidget* SettingsView::buildKeyboardSection()
+{
+    auto* card = new SettingsCard(u"Keyboard"_s, u"sparkles"_s, LanternColors::azure());
+    card->setObjectName(u"keyboardSection"_s);
+    QVBoxLayout* content = card->contentLayout();
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(toggleRowSpacing);
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(toggleTextSpacing);
+    texts->addWidget(plainLabel(u"Keyboard Shortcut"_s, LanternFonts::system(11.5, QFont::Medium)));
+    auto* detail = new FormLabel(u"Shows or hides Quillbox from any application."_s, LanternFonts::system(9.75),
+                                 &LanternTheme::secondaryText);
+    detail->setWordWrap(true);
+    texts->addWidget(detail);
+    row->addLayout(texts, 1);
+    m_shortcutRecorder = new ShortcutRecorder;
+    m_shortcutRecorder->setObjectName(u"shortcutRecorder"_s);
+    m_shortcutRecorder->setToolTip(u"Click, then type the new shortcut; Backspace removes it"_s);
+    connect(m_shortcutRecorder, &ShortcutRecorder::recorded, this,
+            [this](const QKeySequence& keys) { m_settings->setGlobalShortcut(keys); });
+    row->addWidget(m_shortcutRecorder, 0, Qt::AlignVCenter);
+    content->addLayout(row);
+
+    auto* status = new FormLabel(QString(), LanternFonts::system(10.5), &LanternTheme::secondaryText);
+    status->setObjectName(u"shortcutStatus"_s);
+    status->setWordWrap(true);
+    // The command in the text is there to be copied.
+    status->label()->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_shortcutStatus = status;
+    content->addWidget(status);
+    return card;
+}
+
+QString SettingsView::shortcutStatusText(const GlobalShortcutService::Status& status, const QKeySequence& requested)
+{
+    using State = GlobalShortcutService::State;
+    const QString command = u"You can also bind the command quillbox --toggle in your desktop's keyboard settings."_s;
+    switch (status.state) {
+    case State::off:
+        return requested.isEmpty() ? u"No shortcut. "_s + command : QString();
+    case State::binding:
+        return u"Waiting for the desktop to set up the shortcut…"_s;
+    case State::active:
+        if (status.boundKeys.isEmpty())
+            return u"Works in every application."_s;
+        if (status.boundKeys == requested.toString(QKeySequence::NativeText))
+            return u"Works in every application."_s;
+        return u"Your desktop set it to %1."_s.arg(status.boundKeys);
+    case State::failed:
+    case State::unavailable:
+        return status.message + u' ' + command;
+    }
+    return QString();
+}
+
+void SettingsView::showShortcut()
+{
+    const QKeySequence requested = m_settings->globalShortcut();
+    m_shortcutRecorder->setKeys(requested);
+    const GlobalShortcutService::Status status
+        = m_services.globalShortcut ? m_services.globalShortcut->status() : GlobalShortcutService::Status();
+    const QString text = shortcutStatusText(status, requested);
+    m_shortcutStatus->setText(text);
+    m_shortcutStatus->setVisible(!text.isEmpty());
+}
+
 QWidget* SettingsView::buildAboutSection()
 {
     auto* card = new SettingsCard(u"About"_s, u"info.circle"_s, LanternColors::indigo());
@@ -342,8 +425,8 @@ QWidget* SettingsView::buildAboutSection()
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(1);
     names->addWidget(plainLabel(u"Quillbox"_s, LanternFonts::system(12.5, QFont::DemiBold)));
-    names->addWidget(new FormLabel(u"Fast prompts, right in the menu bar"_s, LanternFonts::system(10),
-                                   &LanternTheme::secondaryText));
+    names->addWidget(
+        new FormLabel(u"Fast prompts, right in the tray"_s, LanternFonts::system(10), &LanternTheme::secondaryText));
     row->addLayout(names);
     row->addStretch(1);
     auto* version = new FormLabel(versionText(), LanternFonts::body(), &LanternTheme::secondaryText);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "services/AppServices.h"
+#include "services/GlobalShortcutService.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class AppSettings;
+class FormLabel;
 class LaunchAtLoginController;
 class LineLimitedLabel;
 class PromptStore;
@@ -19,8 +21,10 @@ class QLabel;
 class QMessageBox;
 class SegmentedPicker;
 class SettingsSwitch;
+class ShortcutRecorder;
 
-// Appearance, behaviour switches, the library file with import and export, about, and quitting.
+// Appearance, behaviour switches, the library file with import and export, the global keyboard shortcut, about, and
+// quitting.
 class SettingsView : public QWidget
 {
     Q_OBJECT
@@ -46,6 +50,8 @@ public:
 
     // "Version 1.2.0", or "Version Development" when the application has no version.
     static QString versionText();
+    // What the line under the shortcut says about `status`, for the shortcut the user asked for (`requested`).
+    static QString shortcutStatusText(const GlobalShortcutService::Status& status, const QKeySequence& requested);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,11 +60,13 @@ private:
     QWidget* buildAppearanceSection();
     QWidget* buildBehaviorSection();
     QWidget* buildDataSection();
+    QWidget* buildKeyboardSection();
     QWidget* buildAboutSection();
 
     void chooseAppearance(int index);
     void showAppearance();
     void showLaunchAtLogin();
+    void showShortcut();
 
     void showLibraryInFiles();
     void chooseImportFile();
@@ -85,6 +93,8 @@ private:
     QWidget* m_approvalNote = nullptr;
     SettingsSwitch* m_closeAfterCopySwitch = nullptr;
     LineLimitedLabel* m_libraryPath = nullptr;
+    ShortcutRecorder* m_shortcutRecorder = nullptr;
+    FormLabel* m_shortcutStatus = nullptr;
     QPointer<QMessageBox> m_errorAlert;
     QPointer<QMessageBox> m_importConfirmation;
     QAbstractButton* m_importAndReplaceButton = nullptr;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class FormButton;
 class FormLabel;
@@ -17,6 +18,7 @@ class QLayout;
 class QLineEdit;
 class QShortcut;
 class QTextEdit;
+class PreviewPieces;
 
 // Asks for the value of each {{variable}} of a prompt, shows the rendered text live, and hands it back on Copy.
 class VariableFillView : public QWidget
@@ -41,6 +43,9 @@ public:
     // "Fill 3 variables before copying".
     static QString subtitle(qsizetype variableCount);
 
+    // A long rendered text is laid out in the preview only as far as it is shown (or asked about), not whole.
+    bool isPreviewLaidOutLazily() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -49,6 +54,7 @@ private:
     QLayout* buildPreviewSection();
     void buildActionBar();
     void valuesChanged();
+    void updatePreview();
     void copy();
 
     PromptSnippet m_prompt;
@@ -56,6 +62,9 @@ private:
     std::function<void(const QString&)> m_onCopy;
     QStringList m_variables;
     QHash<QString, QString> m_values;
+    // The preview's text as pieces of the body and of the values; only changed pieces are replaced.
+    std::unique_ptr<PreviewPieces> m_pieces;
+    bool m_previewFilled = false;
     bool m_focusScheduled = false;
 
     FormScaffold* m_scaffold;

@@ -17,6 +17,10 @@ class tst_PopupPlacement : public QObject
 private Q_SLOTS:
     void popupGeometry_data();
     void popupGeometry();
+    void popupBesideAReportedClick_data();
+    void popupBesideAReportedClick();
+    void fromDevicePixels_data();
+    void fromDevicePixels();
 };
 
 namespace {
@@ -24,9 +28,9 @@ namespace {
 const QSize popupSize(460, 640);
 const QRect fullHd(0, 0, 1920, 1080);
 
-Screen screen(const QRect& geometry, const QRect& available)
+Screen screen(const QRect& geometry, const QRect& available, qreal ratio = 1)
 {
-    return Screen { geometry, available };
+    return Screen { geometry, available, ratio };
 }
 
 } // namespace
@@ -96,6 +100,53 @@ void tst_PopupPlacement::popupGeometry()
     QFETCH(QRect, expected);
 
     QCOMPARE(PopupPlacement::popupGeometry(icon, popupSize, screens, primary), expected);
+}
+
+void tst_PopupPlacement::popupBesideAReportedClick_data()
+{
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<QRect>("expected");
+    // A StatusNotifier host says where it was clicked: the popup goes beside the panel icon that is taken to be there.
+    QTest::newRow("click in a top panel: below it") << QPoint(1000, 12) << QRect(769, 28, 460, 640);
+    QTest::newRow("click in a bottom panel: above it") << QPoint(1000, 1068) << QRect(769, 412, 460, 640);
+    QTest::newRow("click just past the seam: on the second screen, not straddling")
+        << QPoint(1925, 12) << QRect(1920, 28, 460, 640);
+    QTest::newRow("click just before the seam: on the first screen") << QPoint(1915, 12) << QRect(1460, 28, 460, 640);
+}
+
+void tst_PopupPlacement::popupBesideAReportedClick()
+{
+    QFETCH(QPoint, click);
+    QFETCH(QRect, expected);
+    const ScreenList screens { screen(fullHd, fullHd), screen(QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)) };
+    QCOMPARE(PopupPlacement::popupGeometry(PopupPlacement::iconAroundPoint(click), popupSize, screens), expected);
+}
+
+void tst_PopupPlacement::fromDevicePixels_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<ScreenList>("screens");
+    QTest::addColumn<QPoint>("expected");
+    // Device-independent geometry 0,0 1920x1080 at ratio 2 covers device pixels 0,0 3840x2160; the screen beside it
+    // starts at 3840 in both.
+    const ScreenList mixed { screen(fullHd, fullHd, 2),
+                             screen(QRect(3840, 0, 1280, 1024), QRect(3840, 0, 1280, 1024)) };
+    QTest::newRow("ratio 1: unchanged") << QPoint(700, 300) << ScreenList { screen(fullHd, fullHd) }
+                                        << QPoint(700, 300);
+    QTest::newRow("ratio 2: halved") << QPoint(3000, 40) << mixed << QPoint(1500, 20);
+    QTest::newRow("ratio 2 screen right of its origin") << QPoint(1919, 0) << mixed << QPoint(959, 0);
+    QTest::newRow("ratio 1 screen beside one of ratio 2") << QPoint(3900, 10) << mixed << QPoint(3900, 10);
+    QTest::newRow("second screen of ratio 2, origin kept")
+        << QPoint(2020, 100) << ScreenList { screen(fullHd, fullHd), screen(QRect(1920, 0, 1280, 1024), QRect(), 2) }
+        << QPoint(1970, 50);
+}
+
+void tst_PopupPlacement::fromDevicePixels()
+{
+    QFETCH(QPoint, point);
+    QFETCH(ScreenList, screens);
+    QFETCH(QPoint, expected);
+    QCOMPARE(PopupPlacement::fromDevicePixels(point, screens), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_PopupPlacement)

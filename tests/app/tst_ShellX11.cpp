@@ -3,9 +3,11 @@
 
 #include "X11Probe.h"
 #include "support/ChildProcess.h"
+#include "support/PanelContrast.h"
 #include "support/SandboxHome.h"
 #include "support/XvfbServer.h"
 
+#include <QImage>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +25,11 @@ private Q_SLOTS:
     void withoutTrayAnOrdinaryWindowShowsAndALaterTrayGetsTheIcon();
     void secondLaunchOpensThePopupNextToTheIcon();
     void quitInTheTrayMenuEndsTheApp();
+    void toggleCommandStartsShowsAndHides();
+    void iconStandsOutOnABlackOrWhitePanel_data();
+    void iconStandsOutOnABlackOrWhitePanel();
+    void lateTrayHidesTheUntouchedWindow_data();
+    void lateTrayHidesTheUntouchedWindow();
 };
 
 namespace {
@@ -43,20 +50,21 @@ public:
 
     bool isRunning() const { return m_x.isRunning() && m_probe->isConnected(); }
 
-    // trayer docked at the top right, 100 x 24 pixels.
-    void startTray()
+    // trayer docked at the top right, 100 x 24 pixels; `options` added to its command line.
+    void startTray(const QStringList& options = {})
     {
         m_tray = std::make_unique<ChildProcess>(u"trayer"_s,
                                                 QStringList { u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s,
                                                               u"--widthtype"_s, u"pixel"_s, u"--width"_s, u"100"_s,
-                                                              u"--heighttype"_s, u"pixel"_s, u"--height"_s, u"24"_s },
+                                                              u"--heighttype"_s, u"pixel"_s, u"--height"_s, u"24"_s }
+                                                    + options,
                                                 m_x.environment());
     }
     bool trayIsUp() { return !panel().frame.isEmpty(); }
 
-    ChildProcess& launch()
+    ChildProcess& launch(const QStringList& arguments = {})
     {
-        m_runs.push_back(std::make_unique<ChildProcess>(binary, QStringList(), m_home.environment(m_x)));
+        m_runs.push_back(std::make_unique<ChildProcess>(binary, arguments, m_home.environment(m_x)));
         return *m_runs.back();
     }
 
@@ -300,6 +308,120 @@ void tst_ShellX11::quitInTheTrayMenuEndsTheApp()
     QVERIFY2(quillbox.waitForExit(), qPrintable(desktop.describe()));
     QCOMPARE(quillbox.exitStatus(), QProcess::NormalExit);
     QCOMPARE(quillbox.exitCode(), 0);
+}
+
+void tst_ShellX11::toggleCommandStartsShowsAndHides()
+{
+    Desktop desktop;
+    QVERIFY(desktop.isRunning());
+    desktop.startTray();
+    QTRY_VERIFY2_WITH_TIMEOUT(desktop.trayIsUp(), qPrintable(desktop.describe()), timeoutMs);
+
+    // Nothing running: the command starts the app and, tray or not, shows the window with the keyboard in it.
+    ChildProcess& quillbox = desktop.launch({ u"--toggle"_s });
+    X11Probe::Window window;
+    QTRY_VERIFY2_WITH_TIMEOUT((window = desktop.mainWindow()).id != XCB_WINDOW_NONE, qPrintable(desktop.describe()),
+                              timeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.probe().focus(), window.id, timeoutMs);
+
+    // Running: each command is handed over, and the launch that carried it ends at once.
+    const auto command = [&](const QString& option) {
+        ChildProcess& run = desktop.launch({ option });
+        return run.waitForExit() && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    };
+    QVERIFY2(command(u"--toggle"_s), qPrintable(desktop.describe()));
+    QTRY_VERIFY2_WITH_TIMEOUT(desktop.mainWindow().id == XCB_WINDOW_NONE, qPrintable(desktop.describe()), timeoutMs);
+    QVERIFY2(command(u"--show"_s), qPrintable(desktop.describe()));
+    QTRY_VERIFY2_WITH_TIMEOUT((window = desktop.mainWindow()).id != XCB_WINDOW_NONE, qPrintable(desktop.describe()),
+                              timeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.probe().focus(), window.id, timeoutMs);
+    // --show on a shown window keeps it.
+    QVERIFY2(command(u"--show"_s), qPrintable(desktop.describe()));
+    QVERIFY2(command(u"--toggle"_s), qPrintable(desktop.describe()));
+    QTRY_VERIFY2_WITH_TIMEOUT(desktop.mainWindow().id == XCB_WINDOW_NONE, qPrintable(desktop.describe()), timeoutMs);
+    QVERIFY(quillbox.isRunning());
+}
+
+void tst_ShellX11::iconStandsOutOnABlackOrWhitePanel_data()
+{
+    QTest::addColumn<QColor>("panel");
+    QTest::newRow("black panel") << QColor(Qt::black);
+    QTest::newRow("white panel") << QColor(Qt::white);
+}
+
+// The icon as a real XEmbed tray shows it: trayer paints its panel in one colour (its tint, fully opaque), and the
+// docked icon is read back from the screen. Measured as in the design's own check (PanelContrast).
+void tst_ShellX11::iconStandsOutOnABlackOrWhitePanel()
+{
+    QFETCH(QColor, panel);
+    Desktop desktop;
+    QVERIFY(desktop.isRunning());
+    const QString tint = u"0x%1"_s.arg(uint(panel.rgb() & 0xffffff), 6, 16, QChar(u'0'));
+    desktop.startTray({ u"--transparent"_s, u"true"_s, u"--alpha"_s, u"0"_s, u"--tint"_s, tint });
+    QTRY_VERIFY2_WITH_TIMEOUT(desktop.trayIsUp(), qPrintable(desktop.describe()), timeoutMs);
+    desktop.launch();
+    QRect icon;
+    QTRY_VERIFY2_WITH_TIMEOUT(!(icon = desktop.dockedIcon()).isEmpty(), qPrintable(desktop.describe()), timeoutMs);
+
+    // The same picture twice in a row, with ink on it: docked, painted, and done.
+    const auto capture = [&] {
+        const QByteArray png = desktop.x().query(
+            u"import"_s,
+            { u"-window"_s, u"root"_s, u"-crop"_s,
+              u"%1x%2+%3+%4"_s.arg(icon.width()).arg(icon.height()).arg(icon.x()).arg(icon.y()), u"png:-"_s });
+        return QImage::fromData(png, "PNG");
+    };
+    QImage picture;
+    QImage previous;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        [&] {
+            previous = picture;
+            picture = capture();
+            icon = desktop.dockedIcon();
+            return !picture.isNull() && picture == previous && PanelContrast::measure(picture, panel).inkPixels > 0;
+        }(),
+        qPrintable(desktop.describe()), timeoutMs);
+    const PanelContrast::Measure ink = PanelContrast::measure(picture, panel);
+    qInfo("docked icon %dx%d: median ink %.2f:1, %.0f%% of %d ink pixels at 3:1 or more", icon.width(), icon.height(),
+          ink.medianInk, 100 * ink.shareAtThree, ink.inkPixels);
+    QVERIFY2(ink.medianInk >= 3.0, qPrintable(QString::number(ink.medianInk)));
+    // Not a speck: the icon covers most of its square.
+    QVERIFY2(ink.inkPixels >= picture.width() * picture.height() / 2, qPrintable(QString::number(ink.inkPixels)));
+}
+
+void tst_ShellX11::lateTrayHidesTheUntouchedWindow_data()
+{
+    QTest::addColumn<bool>("typedIn");
+    QTest::newRow("untouched: hidden when the icon docks") << false;
+    QTest::newRow("typed in: stays open") << true;
+}
+
+// At login the panel may come up after the app: the window shown for lack of a tray goes as soon as the icon is in
+// the tray, unless the user has taken it.
+void tst_ShellX11::lateTrayHidesTheUntouchedWindow()
+{
+    QFETCH(bool, typedIn);
+    Desktop desktop;
+    QVERIFY(desktop.isRunning());
+    ChildProcess& quillbox = desktop.launch();
+    X11Probe::Window window;
+    QTRY_VERIFY2_WITH_TIMEOUT((window = desktop.mainWindow()).id != XCB_WINDOW_NONE, qPrintable(desktop.describe()),
+                              timeoutMs);
+    if (typedIn) {
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.probe().focus(), window.id, timeoutMs);
+        desktop.x().query(u"xdotool"_s, { u"key"_s, u"shift"_s });
+    }
+
+    desktop.startTray();
+    QTRY_VERIFY2_WITH_TIMEOUT(!desktop.dockedIcon().isEmpty(), qPrintable(desktop.describe()), timeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(quillbox.errorLineCount(u"quillbox-shell: tray available"_s), 1, timeoutMs);
+    if (typedIn) {
+        QVERIFY2(desktop.mainWindow().id == window.id, qPrintable(desktop.describe()));
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(desktop.mainWindow().id == XCB_WINDOW_NONE, qPrintable(desktop.describe()),
+                                  timeoutMs);
+    }
+    QVERIFY(quillbox.isRunning());
 }
 
 QTEST_GUILESS_MAIN(tst_ShellX11)

@@ -23,6 +23,8 @@ private slots:
     void wholeSquareIsClickable_data();
     void wholeSquareIsClickable();
     void clickLeavesKeyboardFocusAlone();
+    void focusedButtonAnswersReturnAndSpace_data();
+    void focusedButtonAnswersReturnAndSpace();
     void isAnAccessiblePushButton();
 };
 
@@ -125,6 +127,35 @@ void TestLanternIconButton::clickLeavesKeyboardFocusAlone()
     QTest::mouseClick(host.button, Qt::LeftButton, {}, QPoint(15, 15));
     QVERIFY(field->hasFocus());
     QVERIFY(!host.button->hasFocus());
+}
+
+void TestLanternIconButton::focusedButtonAnswersReturnAndSpace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("presses");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("a letter") << int(Qt::Key_A) << false;
+}
+
+void TestLanternIconButton::focusedButtonAnswersReturnAndSpace()
+{
+    QFETCH(int, key);
+    QFETCH(bool, presses);
+    Host host(LanternColorScheme::light);
+    host.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    host.button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(host.button->hasFocus());
+    QSignalSpy clicked(host.button, &QAbstractButton::clicked);
+
+    QTest::keyClick(host.button, Qt::Key(key));
+
+    if (presses)
+        QTRY_COMPARE(clicked.count(), 1);
+    else
+        QCOMPARE(clicked.count(), 0);
 }
 
 void TestLanternIconButton::isAnAccessiblePushButton()

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "DesignTestSupport.h"
-#include "design/LanternColors.h"
 #include "design/LanternFonts.h"
 #include "design/LanternIcons.h"
+#include "support/PanelContrast.h"
 
 #include <QFontInfo>
 #include <QtTest>
@@ -22,7 +22,8 @@ private slots:
     void tintAlphaScalesTheIcon();
     void unknownSymbolDrawsNothing();
     void paintSnapsToDevicePixels();
-    void trayIconIsADarkQuoteGlyph();
+    void trayIconStandsOutOnAnyPanel_data();
+    void trayIconStandsOutOnAnyPanel();
     void fontSizesAreLogicalPixels_data();
     void fontSizesAreLogicalPixels();
     void roundedDesignUsesTheBundledFamily();
@@ -86,25 +87,59 @@ void TestLanternIcons::paintSnapsToDevicePixels()
     QCOMPARE(draw(QRectF(7.2, 7.2, 15.6, 15.6)), draw(QRectF(7, 7, 16, 16)));
 }
 
-void TestLanternIcons::trayIconIsADarkQuoteGlyph()
+void TestLanternIcons::trayIconStandsOutOnAnyPanel_data()
 {
-    const QIcon icon = LanternIcons::trayIcon();
-    const QList<QSize> sizes = icon.availableSizes();
-    QVERIFY(sizes.contains(QSize(16, 16)));
-    QVERIFY(sizes.contains(QSize(64, 64)));
-    const QImage image = icon.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QColor ink = LanternColors::ink();
-    int inked = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = pixel(image, x, y);
-            if (c.alpha() == 255) {
-                ++inked;
-                QCOMPARE_COLOR(c, ink, 1);
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QColor>("panel");
+    for (const int size : { 16, 22, 24, 32 }) {
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            for (const QColor& panel : { QColor(Qt::black), QColor(Qt::white) }) {
+                QTest::addRow("%d px at %g on %s", size, ratio, panel == Qt::black ? "black" : "white")
+                    << size << ratio << panel;
             }
         }
     }
-    QVERIFY(inked > 100);
+}
+
+// Panels are mostly dark, sometimes light, and none re-tints a coloured icon: it has to stand out from both. Measured
+// on the pixels the icon puts on the panel (see PanelContrast): its outline, and the median of what differs from the
+// panel at all, at WCAG's 3:1 for graphics.
+void TestLanternIcons::trayIconStandsOutOnAnyPanel()
+{
+    QFETCH(int, size);
+    QFETCH(qreal, ratio);
+    QFETCH(QColor, panel);
+    const QIcon icon = LanternIcons::trayIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+    QVERIFY(icon.availableSizes().contains(QSize(64, 64)));
+
+    const QImage image = icon.pixmap(QSize(size, size), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size) * ratio);
+    const double outline = PanelContrast::outlineContrast(image, panel);
+    const PanelContrast::Measure ink = PanelContrast::measure(PanelContrast::onPanel(image, panel), panel);
+    qInfo("outline %.2f:1, median ink %.2f:1, %.0f%% of %d ink pixels at 3:1 or more", outline, ink.medianInk,
+          100 * ink.shareAtThree, ink.inkPixels);
+    QVERIFY2(outline >= 3.0, qPrintable(QString::number(outline)));
+    QVERIFY2(ink.medianInk >= 3.0, qPrintable(QString::number(ink.medianInk)));
+    // Most of the square is icon, not a speck.
+    QVERIFY2(ink.inkPixels >= image.width() * image.height() / 2, qPrintable(QString::number(ink.inkPixels)));
+
+    // The glyph on the tile stands out from it as the tile does from the panel: the lightest tenth of the icon's
+    // opaque pixels (the white glyph) against the median one (the tile).
+    QList<double> luminances;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 255)
+                luminances.append(PanelContrast::relativeLuminance(image.pixel(x, y)));
+        }
+    }
+    std::sort(luminances.begin(), luminances.end());
+    const double tile = luminances.at(luminances.size() / 2);
+    const double glyph = luminances.at(luminances.size() * 9 / 10);
+    const double glyphContrast = (glyph + 0.05) / (tile + 0.05);
+    qInfo("glyph against tile %.2f:1", glyphContrast);
+    QVERIFY2(glyphContrast >= 3.0, qPrintable(QString::number(glyphContrast)));
 }
 
 void TestLanternIcons::fontSizesAreLogicalPixels_data()

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void anotherProgramsWriteIsShownAndKept();
     void launchAtLoginWritesAndRemovesTheAutostartEntry();
     void showInFilesAsksTheFileManager();
+    void globalShortcutOpensTheLibraryReadyToType();
 
 private:
     std::optional<Window> launchAndWaitForIcon(ChildProcess** run = nullptr);
@@ -217,6 +218,46 @@ void tst_EndToEnd::initTestCase()
                  qPrintable(tool + u" is not installed; scripts/install-deps.sh installs it"_s));
     }
     QVERIFY2(QFileInfo(binary).isExecutable(), qPrintable(binary + u" has not been built"_s));
+}
+
+void tst_EndToEnd::globalShortcutOpensTheLibraryReadyToType()
+{
+    // The private session bus has no portal: the shortcut is a key grab on the X server.
+    ChildProcess* app = nullptr;
+    const std::optional<Window> icon = launchAndWaitForIcon(&app);
+    E2E_VERIFY(icon);
+    std::optional<LibraryFile::Document> library;
+    E2E_WAIT_FOR((library = LibraryFile::read(m_session->libraryFile())).has_value());
+    E2E_WAIT_FOR(app->errorLineCount(u"quillbox-shell: global shortcut active"_s) == 1);
+    E2E_VERIFY(!m_session->mainWindow());
+
+    // From whatever has the keyboard (here the root window), the default shortcut.
+    m_session->key(u"ctrl+alt+space"_s);
+    const std::optional<Window> window = waitForMainWindow();
+    E2E_VERIFY(window);
+    E2E_WAIT_FOR(m_session->focusedWindow() == window->id);
+    E2E_VERIFY(m_session->waitForStillPicture(window->id));
+    m_session->screenshot(u"shown-by-shortcut"_s);
+
+    // Typed straight into the search field; Down outlines the first match, Return copies it.
+    m_session->type(u"implementation"_s);
+    const QString expected = library->prompt(u"Create an implementation plan"_s)->body;
+    m_session->key(u"Down"_s);
+    E2E_VERIFY(m_session->waitForStillPicture(window->id));
+    m_session->screenshot(u"typed-and-outlined"_s);
+    m_session->key(u"Return"_s);
+    QCOMPARE(waitForClipboard(expected), expected);
+
+    // The shortcut again hides the window; Escape does too once it is back.
+    m_session->key(u"ctrl+alt+space"_s);
+    E2E_VERIFY(waitForNoMainWindow());
+    m_session->key(u"ctrl+alt+space"_s);
+    const std::optional<Window> again = waitForMainWindow();
+    E2E_VERIFY(again);
+    E2E_WAIT_FOR(m_session->focusedWindow() == again->id);
+    m_session->key(u"Escape"_s);
+    E2E_VERIFY(waitForNoMainWindow());
+    E2E_VERIFY(app->isRunning());
 }
 
 void tst_EndToEnd::init()

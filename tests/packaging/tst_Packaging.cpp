@@ -7,6 +7,7 @@
 
 #include "design/AppMarkView.h"
 #include "design/LanternShadows.h"
+#include "support/PanelContrast.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -141,6 +142,8 @@ private slots:
     void iconIsAValidSquareSvg();
     void iconLooksLikeTheAppMark_data();
     void iconLooksLikeTheAppMark();
+    void symbolicIconIsOneGreyThatReadsOnAnyPanel_data();
+    void symbolicIconIsOneGreyThatReadsOnAnyPanel();
 
 private:
     ProcessResult run(const QString& program, const QStringList& arguments) const;
@@ -228,6 +231,7 @@ void TestPackaging::installsTheAppAndItsDesktopFiles()
         u"share/doc/quillbox/OFL-Comfortaa.txt"_s,
         u"share/doc/quillbox/copyright"_s,
         u"share/icons/hicolor/scalable/apps/io.github.quillbox.svg"_s,
+        u"share/icons/hicolor/symbolic/apps/io.github.quillbox-symbolic.svg"_s,
         u"share/metainfo/io.github.quillbox.metainfo.xml"_s,
     };
     QCOMPARE(files, expected);
@@ -357,6 +361,53 @@ void TestPackaging::iconLooksLikeTheAppMark()
     qInfo("mean channel difference: %.2f overall, %.2f in the glyph", overall, inGlyph);
     QVERIFY2(overall < 1.5, qPrintable(QString::number(overall)));
     QVERIFY2(inGlyph < 3.0, qPrintable(QString::number(inGlyph)));
+}
+
+void TestPackaging::symbolicIconIsOneGreyThatReadsOnAnyPanel_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QColor>("panel");
+    for (const int size : { 16, 22, 24, 32, 48 }) {
+        QTest::addRow("%d px on black", size) << size << QColor(Qt::black);
+        QTest::addRow("%d px on white", size) << size << QColor(Qt::white);
+    }
+}
+
+// StatusNotifier hosts that recolour symbolic icons replace its one colour with the panel's text colour; those that
+// do not draw it as it is, so that grey has to read on dark and light panels alike.
+void TestPackaging::symbolicIconIsOneGreyThatReadsOnAnyPanel()
+{
+    QFETCH(int, size);
+    QFETCH(QColor, panel);
+    const QString path = installed(u"share/icons/hicolor/symbolic/apps/io.github.quillbox-symbolic.svg"_s);
+    // gdk-pixbuf, which swaybar loads icons with, tells an SVG by its first bytes where no MIME database names the
+    // file's type; swaybar then draws a placeholder, not the item's picture (seen with sway 1.7).
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(4) == "<svg");
+    QSvgRenderer renderer(path);
+    QVERIFY(renderer.isValid());
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        renderer.render(&painter, QRectF(0, 0, size, size));
+    }
+    // Edges blend into transparency; where the icon covers its pixel at least half, it is #808080 (give or take the
+    // rounding of the blend).
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb pixel = icon.pixel(x, y);
+            if (qAlpha(pixel) >= 128) {
+                for (const int channel : { qRed(pixel), qGreen(pixel), qBlue(pixel) })
+                    QVERIFY2(std::abs(channel - 0x80) <= 2, qPrintable(QColor(pixel).name()));
+            }
+        }
+    }
+    const PanelContrast::Measure ink = PanelContrast::measure(PanelContrast::onPanel(icon, panel), panel);
+    qInfo("median ink %.2f:1 over %d pixels", ink.medianInk, ink.inkPixels);
+    QVERIFY2(ink.medianInk >= 3.0, qPrintable(QString::number(ink.medianInk)));
+    QVERIFY(ink.inkPixels >= size * size / 5);
 }
 
 QTEST_MAIN(TestPackaging)

@@ -25,6 +25,9 @@ private Q_SLOTS:
     void signalsOnlyRealChanges();
     void unrecognisedTextIsReplacedWithoutASignal();
     void failedSyncShowsInStatus();
+    void storedShortcut_data();
+    void storedShortcut();
+    void shortcutChangesAndClearing();
 
 private:
     QString settingsPath() const { return m_dir.filePath(u"Quillbox.conf"_s); }
@@ -159,6 +162,50 @@ void tst_AppSettings::failedSyncShowsInStatus()
     // Still in effect for this run: the views keep working, only the file is behind.
     QCOMPARE(settings.closeAfterCopy(), true);
     QCOMPARE(closeAfterCopy.count(), 1);
+}
+
+void tst_AppSettings::storedShortcut_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QKeySequence>("expected");
+
+    const QKeySequence defaultKeys(Qt::CTRL | Qt::ALT | Qt::Key_Space);
+    QTest::newRow("nothing stored is Ctrl+Alt+Space") << QByteArray() << defaultKeys;
+    QTest::newRow("stored") << "[General]\nglobalShortcut=Meta+K\n"_ba << QKeySequence(Qt::META | Qt::Key_K);
+    QTest::newRow("cleared") << "[General]\nglobalShortcut=\n"_ba << QKeySequence();
+    QTest::newRow("not in Qt's own spelling reads as the default")
+        << "[General]\nglobalShortcut=ctrl+alt+k\n"_ba << defaultKeys;
+    QTest::newRow("two combinations read as the default")
+        << "[General]\nglobalShortcut=\"Ctrl+K, Ctrl+L\"\n"_ba << defaultKeys;
+    QTest::newRow("no key at all reads as the default") << "[General]\nglobalShortcut=Ctrl+\n"_ba << defaultKeys;
+}
+
+void tst_AppSettings::storedShortcut()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QKeySequence, expected);
+    if (!file.isEmpty())
+        writeSettingsFile(file);
+    AppSettings settings(settingsPath());
+    QCOMPARE(settings.globalShortcut(), expected);
+}
+
+void tst_AppSettings::shortcutChangesAndClearing()
+{
+    AppSettings settings(settingsPath());
+    QSignalSpy changes(&settings, &AppSettings::globalShortcutChanged);
+
+    settings.setGlobalShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space)); // the default: no change
+    settings.setGlobalShortcut(QKeySequence(Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_L)); // only the first counts
+    QCOMPARE(settings.globalShortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    QVERIFY2(settingsFileContents().contains("globalShortcut=Ctrl+K\n"), settingsFileContents().constData());
+    settings.setGlobalShortcut(QKeySequence());
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.at(1).at(0).value<QKeySequence>(), QKeySequence());
+
+    // Cleared stays cleared: not the default again on the next start.
+    AppSettings reopened(settingsPath());
+    QVERIFY(reopened.globalShortcut().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_AppSettings)

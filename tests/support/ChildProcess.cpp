@@ -63,6 +63,12 @@ void ChildProcess::stop()
     m_process.waitForFinished(waitTimeoutMs);
 }
 
+void ChildProcess::writeInputAndClose(const QByteArray& bytes)
+{
+    m_process.write(bytes);
+    m_process.closeWriteChannel();
+}
+
 QString ChildProcess::readReadyLine(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -45,6 +45,9 @@ public:
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
+    // Writes `bytes` to the program's stdin and closes it (the program reads to its end).
+    void writeInputAndClose(const QByteArray& bytes);
+
     // Reads the first line the program prints on stdout (a display number, a bus address).
     QString readReadyLine(int timeoutMs = waitTimeoutMs);
     // What the program wrote on stdout and was not read yet.

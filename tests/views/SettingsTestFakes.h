@@ -5,6 +5,7 @@
 
 #include "services/FileDialogs.h"
 #include "services/FileManagerRevealer.h"
+#include "services/GlobalShortcutService.h"
 #include "services/LoginItemService.h"
 
 #include <QList>
@@ -85,4 +86,23 @@ public:
         if (onReveal)
             onReveal(filePath);
     }
+};
+
+// A global shortcut whose status the test sets; records what it was asked to bind.
+class FakeGlobalShortcut : public GlobalShortcutService
+{
+public:
+    QList<QKeySequence> requests;
+
+    Status status() const override { return m_status; }
+    void setShortcut(const QKeySequence& keys) override { requests.append(keys); }
+
+    void report(const Status& status)
+    {
+        m_status = status;
+        Q_EMIT statusChanged(m_status);
+    }
+
+private:
+    Status m_status;
 };

@@ -42,6 +42,7 @@ struct Library
     QList<QUuid> edits;
     QList<QUuid> deletions;
     QList<PromptSnippet> selections;
+    int dismissals = 0;
     bool dialogVisibleWhenDeleting = true;
 
     explicit Library(const QList<PromptSnippet>& prompts, LanternColorScheme scheme = LanternColorScheme::light,
@@ -54,6 +55,7 @@ struct Library
         callbacks.onCycleAppearance = [this] { ++appearanceCycles; };
         callbacks.onEdit = [this](const QUuid& id) { edits.append(id); };
         callbacks.onSelect = [this](const PromptSnippet& prompt) { selections.append(prompt); };
+        callbacks.onDismiss = [this] { ++dismissals; };
         callbacks.onDelete = [this](const QUuid& id) {
             dialogVisibleWhenDeleting = view->deleteConfirmation()->isVisible();
             deletions.append(id);
@@ -119,6 +121,135 @@ class LibraryViewTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // --- Keyboard first: the search field drives the list ---
+
+    void keyboardOutlineMovesThroughTheRows_data()
+    {
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        QTest::addColumn<QString>("activated");
+
+        QTest::newRow("the first Down outlines the first row") << QList<Qt::Key> { Qt::Key_Down } << u"Prompt 1"_s;
+        QTest::newRow("Up with nothing outlined starts there too") << QList<Qt::Key> { Qt::Key_Up } << u"Prompt 1"_s;
+        QTest::newRow("Down steps on") << QList<Qt::Key> { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down } << u"Prompt 3"_s;
+        QTest::newRow("Up steps back") << QList<Qt::Key> { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up }
+                                       << u"Prompt 2"_s;
+        QTest::newRow("stops at the top") << QList<Qt::Key> { Qt::Key_Down, Qt::Key_Up, Qt::Key_Up } << u"Prompt 1"_s;
+        QTest::newRow("stops at the bottom") << QList<Qt::Key>(7, Qt::Key_Down) << u"Prompt 5"_s;
+    }
+
+    void keyboardOutlineMovesThroughTheRows()
+    {
+        QFETCH(QList<Qt::Key>, keys);
+        QFETCH(QString, activated);
+
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        library.view->prepareForTyping();
+        QVERIFY(library.searchEdit()->hasFocus());
+        QVERIFY(!library.list()->keyboardSelection());
+
+        for (const Qt::Key key : keys)
+            QTest::keyClick(library.searchEdit(), key);
+        // The field keeps the keys; the list shows the outline.
+        QVERIFY(library.searchEdit()->hasFocus());
+        const std::optional<QUuid> outlined = library.list()->keyboardSelection();
+        QVERIFY(outlined);
+        QCOMPARE(library.store().prompt(*outlined)->title, activated);
+        QVERIFY(library.selections.isEmpty());
+
+        QTest::keyClick(library.searchEdit(), Qt::Key_Return);
+        QCOMPARE(library.selections.size(), 1);
+        QCOMPARE(library.selections.first().title, activated);
+    }
+
+    void keyboardOutlineScrollsIntoView()
+    {
+        QList<PromptSnippet> prompts;
+        for (int i = 1; i <= 30; ++i)
+            prompts.append(PromptSnippet::make(u"Prompt %1"_s.arg(i), u"Body"_s));
+        Library library(prompts);
+        QVERIFY(library.isReady());
+        library.view->prepareForTyping();
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(library.searchEdit(), Qt::Key_Down);
+        QCOMPARE(library.list()->currentIndex().row(), 19);
+        QVERIFY(library.viewport()->rect().contains(library.list()->cardRect(19).toAlignedRect()));
+    }
+
+    void typingFiltersAndReturnActivatesTheOutlinedMatch()
+    {
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        // Text from an earlier search is selected: typing replaces it.
+        library.searchEdit()->setText(u"old query"_s);
+        library.view->prepareForTyping();
+        QTest::keyClicks(library.searchEdit(), u"prompt 4"_s);
+        QCOMPARE(library.searchEdit()->text(), u"prompt 4"_s);
+        QCOMPARE(library.shownTitles(), QStringList { u"Prompt 4"_s });
+
+        // Nothing outlined yet: Return does nothing.
+        QTest::keyClick(library.searchEdit(), Qt::Key_Return);
+        QVERIFY(library.selections.isEmpty());
+
+        QTest::keyClick(library.searchEdit(), Qt::Key_Down);
+        QTest::keyClick(library.searchEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(library.selections.size(), 1);
+        QCOMPARE(library.selections.first().title, u"Prompt 4"_s);
+
+        // Widening the search keeps the outlined prompt outlined where it now stands.
+        QTest::keyClick(library.searchEdit(), Qt::Key_Backspace);
+        QCOMPARE(library.shownTitles().size(), 5);
+        QCOMPARE(library.store().prompt(*library.list()->keyboardSelection())->title, u"Prompt 4"_s);
+    }
+
+    void aClickEndsTheKeyboardOutline()
+    {
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        library.view->prepareForTyping();
+        QTest::keyClick(library.searchEdit(), Qt::Key_Down);
+        QVERIFY(library.list()->keyboardSelection());
+
+        QTest::mouseClick(library.viewport(), Qt::LeftButton, {}, library.copyArea(2));
+        QCOMPARE(library.selections.size(), 1);
+        QCOMPARE(library.selections.first().title, u"Prompt 3"_s);
+        QVERIFY(!library.list()->keyboardSelection());
+        // And Return in the field is the field's again.
+        library.searchEdit()->setFocus();
+        QTest::keyClick(library.searchEdit(), Qt::Key_Return);
+        QCOMPARE(library.selections.size(), 1);
+    }
+
+    void escapeHidesTheWindow_data()
+    {
+        QTest::addColumn<bool>("fromSearchField");
+        QTest::newRow("from the search field") << true;
+        QTest::newRow("from the screen") << false;
+    }
+
+    void escapeHidesTheWindow()
+    {
+        QFETCH(bool, fromSearchField);
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        if (fromSearchField)
+            library.view->prepareForTyping();
+        QWidget* target = fromSearchField ? static_cast<QWidget*>(library.searchEdit()) : library.view.get();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(library.dismissals, 1);
+    }
+
+    void escapeInTheDeleteConfirmationOnlyClosesIt()
+    {
+        Library library(fivePrompts());
+        QVERIFY(library.isReady());
+        QTest::mouseClick(library.viewport(), Qt::LeftButton, {}, library.deleteButton(0));
+        QVERIFY(library.view->deleteConfirmation()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!library.view->pendingDeletion());
+        QCOMPARE(library.dismissals, 0);
+    }
 
     // --- Search and empty states ---
 
@@ -456,6 +587,8 @@ private Q_SLOTS:
         QTest::newRow("click on the scrim") << u"scrim"_s;
         QTest::newRow("Escape") << u"escape"_s;
         QTest::newRow("Cancel") << u"cancel"_s;
+        // Whoever moved the focus to Cancel means Cancel: Return must not delete.
+        QTest::newRow("Return on a focused Cancel (Tab to it)") << u"return on cancel"_s;
     }
 
     void deleteDialogDismissal()
@@ -469,12 +602,17 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->hasFocus());
 
-        if (how == u"scrim"_s)
+        if (how == u"scrim"_s) {
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 10));
-        else if (how == u"escape"_s)
+        } else if (how == u"escape"_s) {
             QTest::keyClick(dialog, Qt::Key_Escape);
-        else
+        } else if (how == u"return on cancel"_s) {
+            QTest::keyClick(dialog, Qt::Key_Tab);
+            QVERIFY(dialog->cancelButton()->hasFocus());
+            QTest::keyClick(dialog->cancelButton(), Qt::Key_Return);
+        } else {
             QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        }
 
         QVERIFY(!dialog->isVisible());
         QVERIFY(!library.view->pendingDeletion().has_value());
@@ -486,14 +624,15 @@ private Q_SLOTS:
 
     void deleteDialogConfirmation_data()
     {
-        QTest::addColumn<bool>("byKeyboard");
-        QTest::newRow("Return") << true;
-        QTest::newRow("Delete button") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Return, no button focused") << u"return"_s;
+        QTest::newRow("Return on a focused Delete") << u"return on delete"_s;
+        QTest::newRow("Delete button") << u"click"_s;
     }
 
     void deleteDialogConfirmation()
     {
-        QFETCH(bool, byKeyboard);
+        QFETCH(QString, how);
         Library library(fivePrompts());
         QVERIFY(library.isReady());
         const QUuid doomed = library.idAt(3);
@@ -501,10 +640,14 @@ private Q_SLOTS:
         DeleteConfirmationOverlay* dialog = library.view->deleteConfirmation();
         QVERIFY(dialog->isVisible());
 
-        if (byKeyboard)
+        if (how == u"return"_s) {
             QTest::keyClick(dialog, Qt::Key_Return);
-        else
+        } else if (how == u"return on delete"_s) {
+            dialog->deleteButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dialog->deleteButton(), Qt::Key_Return);
+        } else {
             QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+        }
 
         QCOMPARE(library.deletions, QList<QUuid> { doomed });
         QVERIFY(!library.dialogVisibleWhenDeleting);

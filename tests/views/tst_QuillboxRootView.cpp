@@ -163,6 +163,10 @@ private Q_SLOTS:
     void cleanup();
 
     void copiesPromptWithoutVariablesAtOnce();
+    void keyboardReturnCopiesOrOpensTheForm_data();
+    void keyboardReturnCopiesOrOpensTheForm();
+    void keyboardPresentationLeavesAnotherScreenAlone();
+    void escapeOnTheLibraryHidesTheWindow();
     void fillFormCancelCopiesNothing();
     void fillFormCopiesRenderedTextAndShowsLibrary();
     void closeAfterCopyHidesWindowOnLibrary_data();
@@ -645,17 +649,25 @@ void QuillboxRootViewTest::appearanceFollowsStoredSetting()
 void QuillboxRootViewTest::missingPromptShowsUnavailableView_data()
 {
     QTest::addColumn<bool>("deletedWhileOpen");
-    QTest::newRow("prompt deleted while its form is open") << true;
-    QTest::newRow("route to a prompt that never existed") << false;
+    QTest::addColumn<bool>("editor");
+    QTest::newRow("prompt deleted while its form is open") << true << false;
+    QTest::newRow("route to a prompt that never existed") << false << false;
+    // Saving would change nothing and still say "Saved".
+    QTest::newRow("prompt deleted (by another program) while its editor is open") << true << true;
 }
 
 void QuillboxRootViewTest::missingPromptShowsUnavailableView()
 {
     QFETCH(bool, deletedWhileOpen);
+    QFETCH(bool, editor);
     RootWindow w;
     w.open();
 
-    if (deletedWhileOpen) {
+    if (deletedWhileOpen && editor) {
+        w.root->setRoute(LanternRoute::editor(w.store->prompts().at(1).id));
+        QVERIFY(w.screenAs<PromptEditorView>());
+        w.store->deletePrompt(w.store->prompts().at(1).id);
+    } else if (deletedWhileOpen) {
         w.copyRow(1);
         QVERIFY(w.screenAs<VariableFillView>());
         w.store->deletePrompt(w.store->prompts().at(1).id);
@@ -735,6 +747,55 @@ void QuillboxRootViewTest::keyboardFollowsToTheNewScreen()
     QTest::mouseClick(w.library()->settingsButton(), Qt::LeftButton);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
     QCOMPARE(w.root->route(), LanternRoute::library());
+}
+
+void QuillboxRootViewTest::keyboardReturnCopiesOrOpensTheForm_data()
+{
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<bool>("formShown");
+
+    QTest::newRow("a prompt without variables is copied") << 1 << plainBody << false;
+    QTest::newRow("a prompt with variables opens its form") << 2 << QString() << true;
+}
+
+void QuillboxRootViewTest::keyboardReturnCopiesOrOpensTheForm()
+{
+    QFETCH(int, downs);
+    QFETCH(QString, copied);
+    QFETCH(bool, formShown);
+
+    RootWindow app;
+    app.open();
+    app.root->presentForKeyboard();
+    QLineEdit* search = app.library()->searchField()->lineEdit();
+    QVERIFY(search->hasFocus());
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(search, Qt::Key_Return);
+
+    QCOMPARE(app.clipboard.contents.value_or(QString()), copied);
+    QCOMPARE(app.screenAs<VariableFillView>() != nullptr, formShown);
+}
+
+void QuillboxRootViewTest::keyboardPresentationLeavesAnotherScreenAlone()
+{
+    RootWindow app;
+    app.open();
+    app.root->setRoute(LanternRoute::editor());
+    QWidget* editor = app.root->screen();
+    app.root->presentForKeyboard();
+    QCOMPARE(app.root->screen(), editor);
+    QCOMPARE(app.root->route(), LanternRoute::editor());
+}
+
+void QuillboxRootViewTest::escapeOnTheLibraryHidesTheWindow()
+{
+    RootWindow app;
+    app.open();
+    app.root->presentForKeyboard();
+    QTest::keyClick(app.library()->searchField()->lineEdit(), Qt::Key_Escape);
+    QTRY_VERIFY(!app.window->isVisible());
 }
 
 QTEST_MAIN(QuillboxRootViewTest)

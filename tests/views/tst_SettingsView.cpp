@@ -51,6 +51,7 @@ struct SettingsScreen
     FakeFileDialogs dialogs;
     QtFileDialogs realDialogs;
     FakeRevealer revealer;
+    FakeGlobalShortcut shortcut;
     int dones = 0;
     int quits = 0;
     std::function<void()> onQuit;
@@ -69,6 +70,7 @@ struct SettingsScreen
         services.loginItems = &loginItems;
         services.fileDialogs = useFakeDialogs ? static_cast<FileDialogs*>(&dialogs) : &realDialogs;
         services.revealer = &revealer;
+        services.globalShortcut = &shortcut;
         services.quitApplication = [this] {
             ++quits;
             if (onQuit)
@@ -215,11 +217,18 @@ private slots:
 
     void keysGoBack_data();
     void keysGoBack();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
     void buttonsGoBack_data();
     void buttonsGoBack();
 
     void versionLine_data();
     void versionLine();
+
+    void shortcutRecorderStoresWhatIsTyped_data();
+    void shortcutRecorderStoresWhatIsTyped();
+    void shortcutStatusLine_data();
+    void shortcutStatusLine();
     void longLibraryPathWrapsThenElides();
 
     void importDialogOffersOnlyJsonFiles();
@@ -750,19 +759,21 @@ void SettingsViewTest::keysGoBack_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("goesBack");
 
-    QTest::newRow("Return") << int(Qt::Key_Return) << u"appearancePicker"_s;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << u"appearancePicker"_s;
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << u"appearancePicker"_s;
-    // Return is the screen's default action even with another button focused.
-    QTest::newRow("Return with Import focused") << int(Qt::Key_Return) << u"importButton"_s;
-    QTest::newRow("Escape with a switch focused") << int(Qt::Key_Escape) << u"closeAfterCopySwitch"_s;
+    QTest::newRow("Return") << int(Qt::Key_Return) << u"appearancePicker"_s << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << u"appearancePicker"_s << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << u"appearancePicker"_s << true;
+    // A button with the focus takes Return: who tabbed to it means it. Escape still goes back.
+    QTest::newRow("Return with Import focused") << int(Qt::Key_Return) << u"importButton"_s << false;
+    QTest::newRow("Escape with a switch focused") << int(Qt::Key_Escape) << u"closeAfterCopySwitch"_s << true;
 }
 
 void SettingsViewTest::keysGoBack()
 {
     QFETCH(int, key);
     QFETCH(QString, focused);
+    QFETCH(bool, goesBack);
 
     SettingsScreen screen;
     QVERIFY(screen.isActive());
@@ -772,9 +783,35 @@ void SettingsViewTest::keysGoBack()
 
     QTest::keyClick(target, Qt::Key(key));
 
-    QCOMPARE(screen.dones, 1);
-    QCOMPARE(screen.dialogs.importRequests, 0);
+    QCOMPARE(screen.dones, goesBack ? 1 : 0);
+    QCOMPARE(screen.dialogs.importRequests, goesBack ? 0 : 1);
     QCOMPARE(screen.quits, 0);
+}
+
+void SettingsViewTest::returnPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Quit Quillbox") << u"quitButton"_s;
+    QTest::newRow("the Close After Copying switch") << u"closeAfterCopySwitch"_s;
+}
+
+void SettingsViewTest::returnPressesTheFocusedButton()
+{
+    QFETCH(QString, focused);
+    SettingsScreen screen;
+    QVERIFY(screen.isActive());
+    auto* target = screen.child<QAbstractButton>(focused);
+    const bool wasChecked = target->isChecked();
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+
+    QTest::keyClick(target, Qt::Key_Return);
+
+    QCOMPARE(screen.dones, 0);
+    if (focused == "quitButton"_L1)
+        QCOMPARE(screen.quits, 1);
+    else
+        QCOMPARE(target->isChecked(), !wasChecked);
 }
 
 void SettingsViewTest::buttonsGoBack_data()
@@ -894,6 +931,93 @@ void SettingsViewTest::exportThroughTheRealDialogWritesWhereChosen()
     QVERIFY(answerer.answered());
     QCOMPARE(titlesIn(folder.filePath(u"my backup.json"_s)), seedTitles);
     QVERIFY(!QFile::exists(m_home.filePath(u"Documents/Quillbox-Backup.json"_s)));
+}
+
+void SettingsViewTest::shortcutRecorderStoresWhatIsTyped_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    const QString unchanged = u"Ctrl+Alt+Space"_s;
+    QTest::newRow("a combination with Ctrl and Alt")
+        << QList<QKeyCombination> { Qt::CTRL | Qt::ALT | Qt::Key_K } << u"Ctrl+Alt+K"_s << u"Ctrl+Alt+K"_s;
+    QTest::newRow("a plain key is not taken, the next combination is")
+        << QList<QKeyCombination> { QKeyCombination(Qt::Key_K), Qt::META | Qt::Key_K } << u"Meta+K"_s
+        << QKeySequence(Qt::META | Qt::Key_K).toString(QKeySequence::NativeText);
+    QTest::newRow("Backspace removes the shortcut")
+        << QList<QKeyCombination> { QKeyCombination(Qt::Key_Backspace) } << QString() << u"None"_s;
+    QTest::newRow("Escape gives up") << QList<QKeyCombination> { QKeyCombination(Qt::Key_Escape) } << unchanged
+                                     << unchanged;
+    QTest::newRow("Return is a key like any other, with a modifier")
+        << QList<QKeyCombination> { Qt::ALT | Qt::Key_Return } << u"Alt+Return"_s << u"Alt+Return"_s;
+}
+
+void SettingsViewTest::shortcutRecorderStoresWhatIsTyped()
+{
+    QFETCH(QList<QKeyCombination>, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
+    SettingsScreen screen;
+    QVERIFY(screen.isActive());
+    auto* recorder = screen.child(u"shortcutRecorder"_s);
+    QCOMPARE(recorder->text(), u"Ctrl+Alt+Space"_s);
+
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    QVERIFY(recorder->hasFocus());
+    for (const QKeyCombination keys : typed)
+        QTest::keyClick(recorder, keys.key(), keys.keyboardModifiers());
+
+    QCOMPARE(screen.settings->globalShortcut().toString(QKeySequence::PortableText), stored);
+    QCOMPARE(recorder->text(), shown);
+    // The screen's own Return and Escape ("Done") did not fire while the recorder listened.
+    QCOMPARE(screen.dones, 0);
+    // The screen only stores the setting; the shell hands it to the shortcut.
+    QVERIFY(screen.shortcut.requests.isEmpty());
+}
+
+void SettingsViewTest::shortcutStatusLine_data()
+{
+    using State = GlobalShortcutService::State;
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("boundKeys");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("expectedParts");
+
+    QTest::newRow("in effect as asked") << int(State::active) << u"Ctrl+Alt+Space"_s << QString()
+                                        << QStringList { u"Works in every application"_s };
+    QTest::newRow("the desktop bound another key")
+        << int(State::active) << u"Super+Q"_s << QString() << QStringList { u"Super+Q"_s };
+    QTest::newRow("waiting for the desktop")
+        << int(State::binding) << QString() << QString() << QStringList { u"Waiting"_s };
+    QTest::newRow("taken by another program")
+        << int(State::failed) << QString() << u"Ctrl+Alt+Space is already used by another program."_s
+        << QStringList { u"already used by another program"_s, u"quillbox --toggle"_s };
+    QTest::newRow("no way on this desktop") << int(State::unavailable) << QString() << u"No shortcuts here."_s
+                                            << QStringList { u"No shortcuts here."_s, u"quillbox --toggle"_s };
+}
+
+void SettingsViewTest::shortcutStatusLine()
+{
+    QFETCH(int, state);
+    QFETCH(QString, boundKeys);
+    QFETCH(QString, message);
+    QFETCH(QStringList, expectedParts);
+
+    SettingsScreen screen;
+    QVERIFY(screen.isActive());
+    auto* line = screen.child<FormLabel>(u"shortcutStatus"_s);
+    screen.shortcut.report({ GlobalShortcutService::State(state), boundKeys, message });
+    QVERIFY(line->isVisibleTo(screen.view.get()));
+    for (const QString& part : expectedParts)
+        QVERIFY2(line->text().contains(part), qPrintable(line->text()));
+
+    // Removing the shortcut in the recorder says how to do without one.
+    QTest::mouseClick(screen.child(u"shortcutRecorder"_s), Qt::LeftButton);
+    QTest::keyClick(screen.child(u"shortcutRecorder"_s), Qt::Key_Delete);
+    screen.shortcut.report({});
+    QVERIFY2(line->text().contains(u"quillbox --toggle"_s), qPrintable(line->text()));
 }
 
 QTEST_MAIN(SettingsViewTest)
