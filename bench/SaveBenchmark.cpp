@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -39,6 +40,16 @@ namespace {
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU time of every thread of this process: a save shares its encoding with a pooled thread. On a shared machine the
+// wall time of CPU-bound work stretches with the load, a sync's wait for the disk much less; the CPU time says what
+// the work itself costs.
+double processCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> values)
@@ -66,10 +77,18 @@ struct Library
     QTemporaryDir folder;
 };
 
+// Wall and CPU time of one save or raw write, in milliseconds.
+struct Timed
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
 // The floor: `bytes` written to `path` (created, or truncated when `flags` say so), synced and closed.
-bool rawWriteAndSync(const QString& path, int flags, const QByteArray& bytes, double& milliseconds)
+bool rawWriteAndSync(const QString& path, int flags, const QByteArray& bytes, Timed& timed)
 {
     const QByteArray name = QFile::encodeName(path);
+    const double cpuStart = processCpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     const int descriptor = ::open(name.constData(), flags | O_WRONLY | O_CLOEXEC, 0600);
     if (descriptor < 0)
@@ -87,7 +106,7 @@ bool rawWriteAndSync(const QString& path, int flags, const QByteArray& bytes, do
     }
     complete = complete && ::fdatasync(descriptor) == 0;
     complete = ::close(descriptor) == 0 && complete;
-    milliseconds = millisecondsSince(start);
+    timed = { millisecondsSince(start), processCpuMilliseconds() - cpuStart };
     return complete;
 }
 
@@ -96,7 +115,7 @@ void saveNextToRawWrite(benchmark::State& state, Library& library)
     const PromptRepository repository(library.folder.filePath(u"Quillbox"_s));
     const QString newFile = library.folder.filePath(u"raw-new-file"_s);
     const QString previousVersion = library.folder.filePath(u"raw-over-previous"_s);
-    double unused = 0;
+    Timed unused;
     if (repository.save(library.document, repository.filePath())
         || !rawWriteAndSync(previousVersion, O_CREAT | O_TRUNC, library.bytes, unused)) {
         state.SkipWithError("the first save or raw write failed");
@@ -105,12 +124,16 @@ void saveNextToRawWrite(benchmark::State& state, Library& library)
     std::vector<double> saves;
     std::vector<double> rawNew;
     std::vector<double> rawOver;
+    std::vector<double> saveCpu;
+    std::vector<double> rawOverCpu;
     for (auto _ : state) {
+        const double cpuStart = processCpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         const SaveResult failed = repository.save(library.document, repository.filePath());
         const double saved = millisecondsSince(start);
-        double intoNew = 0;
-        double overPrevious = 0;
+        saveCpu.push_back(processCpuMilliseconds() - cpuStart);
+        Timed intoNew;
+        Timed overPrevious;
         const bool rawWritten = rawWriteAndSync(newFile, O_CREAT | O_EXCL, library.bytes, intoNew)
             && rawWriteAndSync(previousVersion, O_CREAT | O_TRUNC, library.bytes, overPrevious);
         ::unlink(QFile::encodeName(newFile).constData());
@@ -120,8 +143,9 @@ void saveNextToRawWrite(benchmark::State& state, Library& library)
         }
         state.SetIterationTime(saved / 1e3);
         saves.push_back(saved);
-        rawNew.push_back(intoNew);
-        rawOver.push_back(overPrevious);
+        rawNew.push_back(intoNew.wall);
+        rawOver.push_back(overPrevious.wall);
+        rawOverCpu.push_back(overPrevious.cpu);
     }
     QFile written(repository.filePath());
     if (!written.open(QIODevice::ReadOnly) || written.readAll() != library.bytes) {
@@ -134,6 +158,8 @@ void saveNextToRawWrite(benchmark::State& state, Library& library)
     state.counters["raw_over_previous_median_ms"] = median(rawOver);
     state.counters["ratio_to_raw_new_file"] = save / std::max(median(rawNew), 1e-3);
     state.counters["ratio_to_raw_over_previous"] = save / std::max(median(rawOver), 1e-3);
+    state.counters["save_cpu_median_ms"] = median(saveCpu);
+    state.counters["raw_over_previous_cpu_median_ms"] = median(rawOverCpu);
     state.counters["library_MB"] = static_cast<double>(library.bytes.size()) / (1024.0 * 1024.0);
 }
 
