@@ -61,6 +61,8 @@ constexpr double frameMilliseconds = 1000.0 / 60.0;
 constexpr int searchFieldX = 230;
 constexpr int searchFieldY = 82;
 const char* typedText = "review diff";
+// The library list: below the search field and the shadow it casts while it has the focus.
+constexpr XWindowObserver::Area listArea { 0, 130, windowWidth, windowHeight - 130 };
 
 // Libraries on disk, generated once per process and shared by the runs that use them.
 class Libraries
@@ -179,9 +181,13 @@ void startToWindow(benchmark::State& state, const QString& program, const QStrin
     state.counters["rss_settled_MB"] = percentile(residentSettled, 0.5);
 }
 
-// A new process each time: its window's first drawing, a click into the search field and at once a letter.
+// A new process each time: its window's first drawing, a click into the search field and at once a letter. The
+// search field takes the focus with a short animation as the window appears; what the letter is waited for by is the
+// list below it (in the bare window, its line edit).
 void firstKeystroke(benchmark::State& state, const QString& program, const QStringList& arguments, int count)
 {
+    const std::optional<XWindowObserver::Area> answer
+        = program == QStringLiteral(QUILLBOX_STARTUP_FLOOR_BINARY) ? std::nullopt : std::optional(listArea);
     std::vector<double> latencies;
     for (auto _ : state) {
         XWindowObserver observer(server().display().toStdString());
@@ -193,7 +199,7 @@ void firstKeystroke(benchmark::State& state, const QString& program, const QStri
         }
         observer.click(appearance->window, searchFieldX, searchFieldY);
         const auto sent = observer.pressKey(unsigned(typedText[0]));
-        const auto drawn = observer.waitForLastDrawing(appearance->window, sent, quietAfterKey, keyTimeout);
+        const auto drawn = observer.waitForLastDrawing(appearance->window, sent, quietAfterKey, keyTimeout, answer);
         if (!drawn) {
             state.SkipWithError("the first keystroke drew nothing");
             return;
