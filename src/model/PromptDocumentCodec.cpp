@@ -3,6 +3,8 @@
 
 #include "PromptDocumentCodec.h"
 
+#include "JsonStringWriter.h"
+
 #include <QChar>
 #include <QStringDecoder>
 #include <QStringView>
@@ -19,10 +21,6 @@
 #include <simdjson.h>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace PromptDocumentCodec {
 
 namespace {
@@ -31,30 +29,11 @@ namespace {
 // Writing
 
 constexpr char upperHexDigits[] = "0123456789ABCDEF";
-constexpr char lowerHexDigits[] = "0123456789abcdef";
 
-// Worst case per UTF-16 unit: a control character written as \u00XX.
-constexpr qsizetype maxBytesPerUnit = 6;
 // Room for a number: std::to_chars never needs more than 24 characters for a double or 20 for an int64.
 constexpr qsizetype numberRoom = 32;
 // Units of a text written per claim: its room (six bytes a unit) stays well inside a streamed piece.
 constexpr qsizetype segmentUnits = 4096;
-
-// For each ASCII character: 0 when it is written as is, otherwise the letter after the backslash ('u' for
-// \u00XX). Only the quote, the backslash and the control characters need escaping; '/' and DEL stay raw.
-constexpr std::array<char, 128> asciiEscapes = [] {
-    std::array<char, 128> table {};
-    for (int c = 0; c < 0x20; ++c)
-        table[c] = 'u';
-    table['\b'] = 'b';
-    table['\f'] = 'f';
-    table['\n'] = 'n';
-    table['\r'] = 'r';
-    table['\t'] = 't';
-    table['"'] = '"';
-    table['\\'] = '\\';
-    return table;
-}();
 
 // One output buffer written through a cursor: each piece claims its worst-case room up front, so the inner
 // loops write bytes without a capacity check per character. Either the buffer holds the whole document (sized from
@@ -135,21 +114,6 @@ private:
     bool m_stopped = false;
 };
 
-#if defined(__SSE2__)
-// Two bits for each of the eight units that is not printable ASCII, or is the quote or the backslash (DEL counts as
-// printable, as above): those need more than their low byte in the output.
-unsigned notPlainAscii(__m128i units)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x80)), zero);
-    const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x20)), zero);
-    const __m128i quote = _mm_cmpeq_epi16(units, _mm_set1_epi16('"'));
-    const __m128i backslash = _mm_cmpeq_epi16(units, _mm_set1_epi16('\\'));
-    const __m128i escaped = _mm_or_si128(control, _mm_or_si128(quote, backslash));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(ascii, _mm_set1_epi16(-1)), escaped)));
-}
-#endif
-
 // Writes `text` as a quoted JSON string in UTF-8. Returns false on a lone surrogate: such a QString holds no
 // valid Unicode text, and writing a replacement character instead would silently change the user's prompt.
 // A long text is written a segment at a time, so that no claim is larger than a streamed piece.
@@ -158,70 +122,17 @@ bool writeString(JsonOutput& output, QStringView text)
     char* cursor = output.claim(1);
     *cursor++ = '"';
     output.commit(cursor);
-    const char16_t* unit = text.utf16();
-    const char16_t* const end = unit + text.size();
-    while (unit != end) {
-        const char16_t* const segmentEnd = end - unit > segmentUnits ? unit + segmentUnits : end;
-        // One unit more than the segment: a surrogate pair may start at its last unit.
-        cursor = output.claim((segmentEnd - unit + 1) * maxBytesPerUnit);
-        while (unit < segmentEnd) {
-#if defined(__SSE2__)
-            // Most text is printable ASCII, written as it is: eight units at a time, up to the first that is not.
-            // All eight bytes are stored, those after it are written over next.
-            if (segmentEnd - unit >= 8) {
-                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(cursor), _mm_packus_epi16(units, units));
-                const unsigned notPlain = notPlainAscii(units);
-                const int plain = notPlain == 0 ? 8 : std::countr_zero(notPlain) / 2;
-                cursor += plain;
-                unit += plain;
-                if (plain == 8)
-                    continue;
-            }
-#endif
-            // A unit that is not plain ASCII, and the units after it that are not ASCII either (a word in another
-            // script): one at a time, before the eight-unit steps resume.
-            do {
-                const char16_t c = *unit++;
-                if (c < 0x80) {
-                    const char escape = asciiEscapes[c];
-                    if (escape == 0) [[likely]] {
-                        *cursor++ = static_cast<char>(c);
-                    } else if (escape == 'u') {
-                        cursor[0] = '\\';
-                        cursor[1] = 'u';
-                        cursor[2] = '0';
-                        cursor[3] = '0';
-                        cursor[4] = lowerHexDigits[c >> 4];
-                        cursor[5] = lowerHexDigits[c & 0xF];
-                        cursor += 6;
-                    } else {
-                        cursor[0] = '\\';
-                        cursor[1] = escape;
-                        cursor += 2;
-                    }
-                } else if (c < 0x800) {
-                    cursor[0] = static_cast<char>(0xC0 | (c >> 6));
-                    cursor[1] = static_cast<char>(0x80 | (c & 0x3F));
-                    cursor += 2;
-                } else if (!QChar::isSurrogate(c)) {
-                    cursor[0] = static_cast<char>(0xE0 | (c >> 12));
-                    cursor[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                    cursor[2] = static_cast<char>(0x80 | (c & 0x3F));
-                    cursor += 3;
-                } else if (QChar::isHighSurrogate(c) && unit != end && QChar::isLowSurrogate(*unit)) {
-                    const char32_t codePoint = QChar::surrogateToUcs4(c, *unit++);
-                    cursor[0] = static_cast<char>(0xF0 | (codePoint >> 18));
-                    cursor[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-                    cursor[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-                    cursor[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
-                    cursor += 4;
-                } else {
-                    return false;
-                }
-            } while (unit < segmentEnd && *unit >= 0x80);
-        }
+    while (!text.isEmpty()) {
+        qsizetype segment = std::min(text.size(), segmentUnits);
+        // A surrogate pair stays in one segment.
+        if (segment < text.size() && text.at(segment - 1).isHighSurrogate())
+            ++segment;
+        cursor
+            = JsonStringWriter::write(text.first(segment), output.claim(segment * JsonStringWriter::maxBytesPerUnit));
+        if (!cursor)
+            return false;
         output.commit(cursor);
+        text = text.sliced(segment);
     }
     cursor = output.claim(1);
     *cursor++ = '"';
@@ -286,7 +197,7 @@ qsizetype estimateSize(const PromptDocument& document)
         units += snippet.title.size() + snippet.body.size();
         longest = std::max({ longest, snippet.title.size(), snippet.body.size() });
     }
-    return 64 + document.prompts.size() * perPrompt + units + units / 4 + longest * maxBytesPerUnit;
+    return 64 + document.prompts.size() * perPrompt + units + units / 4 + longest * JsonStringWriter::maxBytesPerUnit;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
