@@ -157,6 +157,8 @@ void startToWindow(benchmark::State& state, const QString& program, const QStrin
     std::vector<double> mapped;
     std::vector<double> residentAtDrawing;
     std::vector<double> residentSettled;
+    // Made before the clock starts.
+    libraries().dataHome(count);
     for (auto _ : state) {
         XWindowObserver observer(server().display().toStdString());
         const auto started = Clock::now();
