@@ -56,6 +56,9 @@ constexpr auto appearTimeout = std::chrono::seconds(60);
 constexpr auto keyTimeout = std::chrono::seconds(5);
 // No drawing for this long after a keystroke: the keystroke's drawing is over.
 constexpr auto quietAfterKey = std::chrono::milliseconds(120);
+// The first keystroke waits longer for quiet: a search that waits for something (a build that folds every text first
+// did) may redraw the list at once and show its results only after that.
+constexpr auto quietAfterFirstKey = std::chrono::seconds(1);
 constexpr double frameMilliseconds = 1000.0 / 60.0;
 // The search field's centre in the library screen (toolbar 13 + 38 + 12 above it, 38 high).
 constexpr int searchFieldX = 230;
@@ -201,7 +204,8 @@ void firstKeystroke(benchmark::State& state, const QString& program, const QStri
         }
         observer.click(appearance->window, searchFieldX, searchFieldY);
         const auto sent = observer.pressKey(unsigned(typedText[0]));
-        const auto drawn = observer.waitForLastDrawing(appearance->window, sent, quietAfterKey, keyTimeout, answer);
+        const auto drawn
+            = observer.waitForLastDrawing(appearance->window, sent, quietAfterFirstKey, keyTimeout, answer);
         if (!drawn) {
             state.SkipWithError("the first keystroke drew nothing");
             return;
