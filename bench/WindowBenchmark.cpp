@@ -11,8 +11,8 @@
 // Start: from starting the process to the window mapped, and to its first drawing (the library on screen), with the
 // process's resident memory at that drawing and once the window has been still for a second.
 // First keystroke: the search field is clicked and a letter typed the moment the window is first drawn, as someone
-// who opened the app to search would; timed from the key to the last drawing it caused. Nothing the search needs may
-// keep that key waiting.
+// who opened the app to search would; timed from the key to the last drawing of the list it caused, once the list has
+// been quiet for a second. Nothing the search needs may keep that key waiting.
 // Typing: the search field is clicked, then "review diff" is typed and deleted again key by key; each keystroke is
 // timed from the key sent to the last drawing it caused (drawing smaller than a text cursor, the cursor blinking, is
 // not counted), with its median, 90th percentile and maximum, the share of keys slower than one 60 Hz frame, and the
@@ -188,11 +188,14 @@ void startToWindow(benchmark::State& state, const QString& program, const QStrin
 
 // A new process each time: its window's first drawing, a click into the search field and at once a letter. The
 // search field takes the focus with a short animation as the window appears; what the letter is waited for by is the
-// list below it (in the bare window, its line edit).
+// list below it, until it has been quiet for a second. The bare window has no list, and nothing its line edit could
+// wait for: its answer is any drawing, and the usual quiet ends it (its cursor blinks every half second).
 void firstKeystroke(benchmark::State& state, const QString& program, const QStringList& arguments, int count)
 {
-    const std::optional<XWindowObserver::Area> answer
-        = program == QStringLiteral(QUILLBOX_STARTUP_FLOOR_BINARY) ? std::nullopt : std::optional(listArea);
+    const bool bare = program == QStringLiteral(QUILLBOX_STARTUP_FLOOR_BINARY);
+    const std::optional<XWindowObserver::Area> answer = bare ? std::nullopt : std::optional(listArea);
+    const auto quiet = bare ? std::chrono::duration_cast<Clock::duration>(quietAfterKey)
+                            : std::chrono::duration_cast<Clock::duration>(quietAfterFirstKey);
     std::vector<double> latencies;
     for (auto _ : state) {
         XWindowObserver observer(server().display().toStdString());
@@ -204,8 +207,7 @@ void firstKeystroke(benchmark::State& state, const QString& program, const QStri
         }
         observer.click(appearance->window, searchFieldX, searchFieldY);
         const auto sent = observer.pressKey(unsigned(typedText[0]));
-        const auto drawn
-            = observer.waitForLastDrawing(appearance->window, sent, quietAfterFirstKey, keyTimeout, answer);
+        const auto drawn = observer.waitForLastDrawing(appearance->window, sent, quiet, keyTimeout, answer);
         if (!drawn) {
             state.SkipWithError("the first keystroke drew nothing");
             return;
