@@ -1,20 +1,27 @@
 // SPDX-FileCopyrightText: 2026 The Quillbox developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// How long one search keystroke takes on a 10,000-prompt library, from the key press to the list repainted; its
-// parts (painting the window, painting the list, the model's search); and what the filter alone costs with
-// case-folded copies versus a case-insensitive scan. The screen is a real LibraryView on the offscreen platform.
+// How long one search keystroke takes on libraries of 10,000 and of 100,000 prompts, from the key press to the last
+// repaint it causes; its parts (painting the window, painting the list, the model's search); and what the filter alone
+// costs: our search on the stored texts, next to case-folded copies (with what making them costs) and a
+// case-insensitive QString::contains. The screen is a real LibraryView on the offscreen platform.
+//
+// A keystroke ends where the event loop would go back to sleep: after the key, the events it left behind are handled
+// as the application handles them (the list's relayout, the update requests of the widgets that changed), so only
+// what the keystroke made dirty is painted. The Repaint cases paint the whole window or list on demand instead.
 //
 // Keystroke and painting cases report wall time as their time and this thread's CPU time as `cpu_ms` (per
-// keystroke or per paint): on a shared machine only the second says what the work itself costs. The budget is one
-// keystroke in under 16 ms.
+// keystroke or per paint): on a shared machine only the second says what the work itself costs. The type-and-delete
+// case adds the CPU time of all threads, for the part of a long search a pooled thread takes. The budget is one
+// keystroke in under 16 ms (a frame), and none over 33 ms.
 //
-//   LibrarySearchBenchmark [--benchmark_filter=...] [--benchmark_repetitions=3]
+//   LibrarySearchBenchmark [--prompts=10000,100000] [--benchmark_filter=...] [--benchmark_repetitions=3]
 
 #include "GeneratedLibrary.h"
 #include "design/LanternTheme.h"
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"
+#include "views/FoldedTextFinder.h"
 #include "views/LibrarySearchField.h"
 #include "views/LibraryView.h"
 #include "views/PromptListModel.h"
@@ -35,40 +42,45 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int libraryPrompts = 10'000;
 // The window's size when it opens.
 constexpr QSize windowSize(460, 640);
-// Generous: on a busy machine the worker thread may take a while to fold 10,000 prompts.
 constexpr int waitTimeoutMs = 60'000;
 
-// CPU time of this thread: what the work costs, whatever else the shared machine is running.
-double threadCpuMilliseconds()
+// CPU time of this thread, or of all the process's threads (the search shares long loops with a pooled thread):
+// what the work costs, whatever else the shared machine is running.
+double cpuMilliseconds(clockid_t clock)
 {
     timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Wall and CPU time of one piece of work, both in milliseconds.
+// Wall and CPU time of one piece of work, all in milliseconds.
 struct Timed
 {
     double wallMs;
     double cpuMs;
+    double allThreadsCpuMs;
 };
 
 template <typename Work> Timed timed(Work&& work)
 {
     const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = threadCpuMilliseconds();
+    const double cpuStart = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+    const double allThreadsStart = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
     work();
-    const double cpu = threadCpuMilliseconds() - cpuStart;
-    return { std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(), cpu };
+    const double cpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+    const double allThreads = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - allThreadsStart;
+    return { std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(), cpu,
+             allThreads };
 }
 
 // Nearest-rank percentile of `values` (0 < fraction <= 1).
@@ -88,7 +100,49 @@ void reportSpread(benchmark::State& state, const std::string& name, const std::v
     state.counters[name + "_max_ms"] = percentile(values, 1.0);
 }
 
-// Turns the event loop without waiting for new events (the folding timer fires on every turn) until `done`.
+// Counts the events that mean there is still painting or layout to do.
+class PendingWorkWatch : public QObject
+{
+public:
+    PendingWorkWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PendingWorkWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int takeCount() { return std::exchange(m_count, 0); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::LayoutRequest:
+        case QEvent::Timer:
+            ++m_count;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// What the event loop does after a key press before it sleeps again: the events the key left behind (the list's
+// relayout after the model's reset, the update requests of what changed) and what they post in turn, without waiting
+// for anything new.
+void handleWhatTheKeyLeft()
+{
+    PendingWorkWatch watch;
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::processEvents();
+        if (watch.takeCount() == 0)
+            return;
+    }
+}
+
+// Turns the event loop without waiting for new events until `done`.
 template <typename Predicate> bool processEventsUntil(Predicate&& done)
 {
     const QDeadlineTimer deadline(waitTimeoutMs);
@@ -127,8 +181,7 @@ QLineEdit* searchEdit(const LibraryView& view)
     return view.searchField()->lineEdit();
 }
 
-// The library screen as the window opens it: light palette, the window's size, shown and exposed. Its model has
-// started folding the search texts on a worker thread, as after a real start.
+// The library screen as the window opens it: light palette, the window's size, shown, exposed and painted once.
 std::unique_ptr<LibraryView> openView(PromptStore* store)
 {
     auto view = std::make_unique<LibraryView>(store, AppearanceMode::system, LibraryView::Callbacks {});
@@ -137,13 +190,8 @@ std::unique_ptr<LibraryView> openView(PromptStore* store)
     view->show();
     if (!processEventsUntil([&] { return view->windowHandle() && view->windowHandle()->isExposed(); }))
         return nullptr;
+    handleWhatTheKeyLeft();
     return view;
-}
-
-// A person reads the list before typing: by then the worker thread has folded every prompt.
-bool waitForSearchPrepared(const PromptListModel& model)
-{
-    return processEventsUntil([&] { return model.isSearchPrepared(); });
 }
 
 // The offscreen platform says so for every window it shows; dozens of copies would bury the results.
@@ -156,10 +204,12 @@ void dropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, con
     defaultMessageHandler(type, context, message);
 }
 
+// One generated library in a store of its own, and the screen the steady-state cases share.
 class Bench
 {
 public:
-    Bench()
+    explicit Bench(int prompts)
+        : m_prompts(prompts)
     {
         if (!m_folder.isValid()) {
             std::fprintf(stderr, "no temporary folder for the library: %s\n", qPrintable(m_folder.errorString()));
@@ -167,62 +217,62 @@ public:
         }
         // Written at once, as on a first run with this library.
         m_store = std::make_unique<PromptStore>(PromptRepository(m_folder.filePath(u"Quillbox"_s)),
-                                                generatedLibrary(libraryPrompts).prompts);
-        if (m_store->prompts().size() != libraryPrompts) {
+                                                generatedLibrary(prompts).prompts);
+        if (m_store->prompts().size() != prompts) {
             std::fprintf(stderr, "the store holds %lld prompts instead of %d\n",
-                         static_cast<long long>(m_store->prompts().size()), libraryPrompts);
+                         static_cast<long long>(m_store->prompts().size()), prompts);
             std::exit(1);
         }
     }
 
+    int prompts() const { return m_prompts; }
     PromptStore* store() const { return m_store.get(); }
 
-    // The screen the steady-state cases share: open, search prepared, painted once, search field empty.
-    LibraryView* preparedView()
+    // Open, painted once, search field empty.
+    LibraryView* openedView()
     {
-        if (!m_view) {
+        if (!m_view)
             m_view = openView(m_store.get());
-            if (!m_view || !waitForSearchPrepared(*m_view->listModel())) {
-                m_view.reset();
-                return nullptr;
-            }
-        }
+        if (!m_view)
+            return nullptr;
         searchEdit(*m_view)->clear();
-        m_view->repaint();
+        handleWhatTheKeyLeft();
         return m_view.get();
     }
 
+    void closeView() { m_view.reset(); }
+
 private:
+    int m_prompts;
     QTemporaryDir m_folder;
     std::unique_ptr<PromptStore> m_store;
     std::unique_ptr<LibraryView> m_view;
 };
 
-// One key typed into the search field of a screen that has been open a while (the list filters and resets), the
-// list and the window repainted, then Backspace. From the second iteration on, the model finds both queries among
-// its recent results (typing a letter and deleting it again searches nothing): what is left is the reset, the
-// relayout and the paint. A search from scratch is in the type-and-delete case and the FullSearch cases.
+// One key typed into the search field of a screen that has been open a while (the list filters and resets), up to the
+// last repaint, then Backspace likewise. From the second iteration on, the model finds both queries among its recent
+// results (typing a letter and deleting it again searches nothing): what is left is the reset, the relayout and the
+// paint. A search from scratch is in the type-and-delete case and the FullSearch cases.
 void keystrokeToRepaint(benchmark::State& state, Bench& bench, const QString& before, QChar key)
 {
-    LibraryView* view = bench.preparedView();
+    LibraryView* view = bench.openedView();
     if (!view) {
-        state.SkipWithError("the library screen did not open or its search was never prepared");
+        state.SkipWithError("the library screen did not open");
         return;
     }
     QLineEdit* edit = searchEdit(*view);
-    QWidget* viewport = view->listView()->viewport();
     edit->setText(before);
-    view->repaint();
+    handleWhatTheKeyLeft();
 
     double cpuMs = 0;
     int rows = 0;
     for (auto _ : state) {
         cpuMs += timed([&] {
                      typeCharacter(edit, key);
-                     viewport->repaint();
-                     view->repaint();
+                     handleWhatTheKeyLeft();
                      rows = view->listModel()->rowCount();
                      typeBackspace(edit);
+                     handleWhatTheKeyLeft();
                  }).cpuMs;
     }
     if (view->listModel()->query() != before.trimmed())
@@ -230,33 +280,33 @@ void keystrokeToRepaint(benchmark::State& state, Bench& bench, const QString& be
     state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     state.counters["rows"] = rows;
     edit->clear();
+    handleWhatTheKeyLeft();
 }
 
 // Keystroke after keystroke, each timed on its own so the slowest one shows (the budget is per keystroke): typing
-// "review diff" letter by letter, then deleting it again, on a freshly opened screen each round, so the first
-// letter searches all 10,000 prompts, the next ones the rows still shown, and deleting finds remembered results.
-// Each iteration is one keystroke plus the window's repaint; its wall time is the benchmark's time.
-void typeAndDeleteWorstCase(benchmark::State& state, Bench& bench, const QString& typed)
+// "review diff" letter by letter, then deleting it again, on a freshly opened screen each round, so the first letter
+// searches every prompt, the next ones the rows still shown, and deleting finds remembered results. Each iteration is
+// one keystroke up to its last repaint; its wall time is the benchmark's time.
+void typeAndDeleteOnAFreshScreen(benchmark::State& state, Bench& bench, const QString& typed)
 {
+    bench.closeView();
     const auto keystrokesPerRound = static_cast<std::int64_t>(typed.size()) * 2;
     std::unique_ptr<LibraryView> view;
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> allThreadsCpu;
     std::vector<double> firstLetterCpu;
     std::int64_t step = 0;
     for (auto _ : state) {
         const auto position = static_cast<qsizetype>(step++ % keystrokesPerRound);
         if (position == 0) {
-            // A new screen per round, untimed: opening it and letting the worker prepare the search.
+            // A new screen per round, untimed; a person reads the list a moment before typing.
             state.PauseTiming();
             view.reset();
             view = openView(bench.store());
-            const bool ready = view && waitForSearchPrepared(*view->listModel());
-            if (ready)
-                view->repaint();
             state.ResumeTiming();
-            if (!ready) {
-                state.SkipWithError("the library screen did not open or its search was never prepared");
+            if (!view) {
+                state.SkipWithError("the library screen did not open");
                 break;
             }
         }
@@ -266,11 +316,12 @@ void typeAndDeleteWorstCase(benchmark::State& state, Bench& bench, const QString
                 typeCharacter(edit, typed.at(position));
             else
                 typeBackspace(edit);
-            view->repaint();
+            handleWhatTheKeyLeft();
         });
         state.SetIterationTime(keystroke.wallMs / 1e3);
         wall.push_back(keystroke.wallMs);
         cpu.push_back(keystroke.cpuMs);
+        allThreadsCpu.push_back(keystroke.allThreadsCpuMs);
         if (position == 0)
             firstLetterCpu.push_back(keystroke.cpuMs);
         if (position == typed.size() - 1 && view->listModel()->query() != typed) {
@@ -281,44 +332,40 @@ void typeAndDeleteWorstCase(benchmark::State& state, Bench& bench, const QString
     view.reset();
     reportSpread(state, "wall", wall);
     reportSpread(state, "cpu", cpu);
+    reportSpread(state, "cpu_all_threads", allThreadsCpu);
     state.counters["first_letter_cpu_median_ms"] = percentile(firstLetterCpu, 0.5);
     state.counters["first_letter_cpu_max_ms"] = percentile(firstLetterCpu, 1.0);
 }
 
-// The first letter typed as soon as the screen has opened and painted: the search first waits for whatever the
-// worker thread still has to fold (the counter says how often it was already done). Compare with the first letter of
-// the type-and-delete case, typed once the search was prepared.
+// The first letter typed the moment a freshly built screen has painted: nothing the search could have prepared in
+// the meantime helps it. Compare with the first letter of the type-and-delete case.
 void firstLetterAsTheScreenOpens(benchmark::State& state, Bench& bench, QChar key)
 {
+    bench.closeView();
     std::unique_ptr<LibraryView> view;
     std::vector<double> cpu;
-    int preparedBeforeKey = 0;
     for (auto _ : state) {
         state.PauseTiming();
         view.reset();
         view = openView(bench.store());
-        if (view)
-            view->repaint();
         state.ResumeTiming();
         if (!view) {
             state.SkipWithError("the library screen did not open");
             break;
         }
-        preparedBeforeKey += view->listModel()->isSearchPrepared() ? 1 : 0;
         const Timed keystroke = timed([&] {
             typeCharacter(searchEdit(*view), key);
-            view->repaint();
+            handleWhatTheKeyLeft();
         });
         state.SetIterationTime(keystroke.wallMs / 1e3);
         cpu.push_back(keystroke.cpuMs);
     }
     view.reset();
     reportSpread(state, "cpu", cpu);
-    state.counters["prepared_before_key"] = benchmark::Counter(preparedBeforeKey, benchmark::Counter::kAvgIterations);
 }
 
-// The parts of a keystroke: the whole window painted once, and the list alone (what a keystroke repaints besides
-// the search field). The search field is empty: every prompt is listed.
+// The parts of a keystroke, painted on demand: the whole window, and the list alone (what a keystroke repaints
+// besides the search field). The search field is empty: every prompt is listed.
 enum class Painted
 {
     window,
@@ -327,9 +374,9 @@ enum class Painted
 
 void repaint(benchmark::State& state, Bench& bench, Painted painted)
 {
-    LibraryView* view = bench.preparedView();
+    LibraryView* view = bench.openedView();
     if (!view) {
-        state.SkipWithError("the library screen did not open or its search was never prepared");
+        state.SkipWithError("the library screen did not open");
         return;
     }
     QWidget* widget = painted == Painted::window ? static_cast<QWidget*>(view) : view->listView()->viewport();
@@ -339,22 +386,16 @@ void repaint(benchmark::State& state, Bench& bench, Painted painted)
     state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
-// The model's search on its own, from scratch over all 10,000 prompts: a model of its own per iteration, so no
-// remembered result helps. Prepared, the worker thread has folded every text (the list opened well before the
-// first keystroke); at once, the search is the model's first act and waits for the worker to finish.
-void modelFullSearch(benchmark::State& state, Bench& bench, const QString& query, bool prepared)
+// The model's search on its own, from scratch over every prompt: a model of its own per iteration, so no remembered
+// result helps.
+void modelFullSearch(benchmark::State& state, Bench& bench, const QString& query)
 {
     std::unique_ptr<PromptListModel> model;
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         model = std::make_unique<PromptListModel>(bench.store());
-        const bool ready = !prepared || waitForSearchPrepared(*model);
         state.ResumeTiming();
-        if (!ready) {
-            state.SkipWithError("the search was never prepared");
-            break;
-        }
         state.SetIterationTime(timed([&] { model->setSearchText(query); }).wallMs / 1e3);
         rows = model->rowCount();
     }
@@ -362,26 +403,68 @@ void modelFullSearch(benchmark::State& state, Bench& bench, const QString& query
     state.counters["rows"] = rows;
 }
 
-// The filter alone over 10,000 prompts: folded copies searched case-sensitively (what the model does)...
-void filterFoldedCopies(benchmark::State& state, Bench& bench, const QString& query)
+// The filter alone over every prompt, three ways. Ours: FoldedTextFinder on the texts as stored (what the model
+// does; nothing to make first)...
+void filterStoredTexts(benchmark::State& state, Bench& bench, const QString& query)
 {
-    std::vector<std::pair<QString, QString>> folded;
-    folded.reserve(static_cast<std::size_t>(bench.store()->prompts().size()));
-    for (const PromptSnippet& snippet : bench.store()->prompts())
-        folded.emplace_back(snippet.title.toCaseFolded(), snippet.body.toCaseFolded());
-    const QString foldedQuery = query.toCaseFolded();
+    const FoldedTextFinder finder(query.toCaseFolded());
     int matches = 0;
     for (auto _ : state) {
         matches = 0;
-        for (const auto& [title, body] : folded)
-            matches += PromptListModel::matches(title, body, foldedQuery) ? 1 : 0;
+        for (const PromptSnippet& snippet : bench.store()->prompts())
+            matches += PromptListModel::matches(snippet, finder) ? 1 : 0;
         benchmark::DoNotOptimize(matches);
     }
     state.counters["matches"] = matches;
     state.SetLabel(u"\"%1\""_s.arg(query).toStdString());
 }
 
-// ...versus QString::contains with Qt::CaseInsensitive on the stored texts.
+// ...case-folded copies of every title and body searched case-sensitively, which is a plain scan once the copies
+// exist: what making them costs is the set-up case below, and they take as much memory again as the texts...
+struct FoldedCopies
+{
+    std::vector<std::pair<QString, QString>> texts;
+    qsizetype bytes = 0;
+};
+
+FoldedCopies foldedCopiesOf(const QList<PromptSnippet>& prompts)
+{
+    FoldedCopies copies;
+    copies.texts.reserve(static_cast<std::size_t>(prompts.size()));
+    for (const PromptSnippet& snippet : prompts) {
+        copies.texts.emplace_back(snippet.title.toCaseFolded(), snippet.body.toCaseFolded());
+        copies.bytes += (copies.texts.back().first.capacity() + copies.texts.back().second.capacity()) * 2;
+    }
+    return copies;
+}
+
+void filterFoldedCopies(benchmark::State& state, Bench& bench, const QString& query)
+{
+    const FoldedCopies copies = foldedCopiesOf(bench.store()->prompts());
+    const QString foldedQuery = query.toCaseFolded();
+    int matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        for (const auto& [title, body] : copies.texts)
+            matches += title.contains(foldedQuery) || body.contains(foldedQuery) ? 1 : 0;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = matches;
+    state.SetLabel(u"\"%1\""_s.arg(query).toStdString());
+}
+
+void makeFoldedCopies(benchmark::State& state, Bench& bench)
+{
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const FoldedCopies copies = foldedCopiesOf(bench.store()->prompts());
+        bytes = copies.bytes;
+        benchmark::DoNotOptimize(copies.texts.data());
+    }
+    state.counters["copies_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// ...and QString::contains with Qt::CaseInsensitive on the stored texts.
 void filterCaseInsensitiveContains(benchmark::State& state, Bench& bench, const QString& query)
 {
     int matches = 0;
@@ -398,8 +481,18 @@ void filterCaseInsensitiveContains(benchmark::State& state, Bench& bench, const 
     state.SetLabel(u"\"%1\""_s.arg(query).toStdString());
 }
 
+struct NamedQuery
+{
+    const char* name;
+    QString query;
+};
+
 void registerBenchmarks(Bench& bench)
 {
+    std::string size = "/";
+    size += std::to_string(bench.prompts());
+    const auto named = [&size](const std::string& name) { return name + size; };
+
     struct Keystroke
     {
         const char* name;
@@ -413,7 +506,7 @@ void registerBenchmarks(Bench& bench)
         { "a_letter_that_matches_nothing", u"review"_s, u'q' },
     };
     for (const Keystroke& keystroke : keystrokes) {
-        benchmark::RegisterBenchmark((std::string("Keystroke/repaint/") + keystroke.name).c_str(),
+        benchmark::RegisterBenchmark(named(std::string("Keystroke/repeated/") + keystroke.name).c_str(),
                                      [&bench, &keystroke](benchmark::State& state) {
                                          keystrokeToRepaint(state, bench, keystroke.before, keystroke.key);
                                      })
@@ -423,49 +516,40 @@ void registerBenchmarks(Bench& bench)
 
     static const QString typed = u"review diff"_s;
     constexpr int rounds = 10;
-    benchmark::RegisterBenchmark("Keystroke/type_and_delete_review_diff_on_a_fresh_screen",
-                                 [&bench](benchmark::State& state) { typeAndDeleteWorstCase(state, bench, typed); })
+    benchmark::RegisterBenchmark(
+        named("Keystroke/type_and_delete_review_diff_on_a_fresh_screen").c_str(),
+        [&bench](benchmark::State& state) { typeAndDeleteOnAFreshScreen(state, bench, typed); })
         ->UseManualTime()
         ->Iterations(rounds * typed.size() * 2)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
-        "Keystroke/first_letter_as_the_screen_opens",
+        named("Keystroke/first_letter_as_the_screen_opens").c_str(),
         [&bench](benchmark::State& state) { firstLetterAsTheScreenOpens(state, bench, typed.front()); })
         ->UseManualTime()
         ->Iterations(rounds)
         ->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("Repaint/window",
+    benchmark::RegisterBenchmark(named("Repaint/window").c_str(),
                                  [&bench](benchmark::State& state) { repaint(state, bench, Painted::window); })
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Repaint/list",
+    benchmark::RegisterBenchmark(named("Repaint/list").c_str(),
                                  [&bench](benchmark::State& state) { repaint(state, bench, Painted::list); })
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 
-    struct NamedQuery
-    {
-        const char* name;
-        QString query;
-    };
     static const NamedQuery searches[] {
         { "one_letter", u"e"_s },
         { "a_word", u"review"_s },
         { "a_word_that_matches_nothing", u"zebra"_s },
     };
     for (const NamedQuery& search : searches) {
-        for (const bool prepared : { true, false }) {
-            const std::string name
-                = std::string("FullSearch/") + search.name + (prepared ? "/prepared" : "/as_the_model_is_built");
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [&bench, &search, prepared](benchmark::State& state) {
-                                             modelFullSearch(state, bench, search.query, prepared);
-                                         })
-                ->UseManualTime()
-                ->Iterations(10)
-                ->Unit(benchmark::kMillisecond);
-        }
+        benchmark::RegisterBenchmark(
+            named(std::string("FullSearch/") + search.name).c_str(),
+            [&bench, &search](benchmark::State& state) { modelFullSearch(state, bench, search.query); })
+            ->UseManualTime()
+            ->Iterations(10)
+            ->Unit(benchmark::kMillisecond);
     }
 
     // "straße" is not in the generated library: every title and body is scanned to its end. "größe" is in about
@@ -476,23 +560,53 @@ void registerBenchmarks(Bench& bench)
     };
     for (const NamedQuery& filter : filterQueries) {
         benchmark::RegisterBenchmark(
-            (std::string("Filter/folded_copies/") + filter.name).c_str(),
+            named(std::string("Filter/stored_texts/") + filter.name).c_str(),
+            [&bench, &filter](benchmark::State& state) { filterStoredTexts(state, bench, filter.query); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            named(std::string("Filter/folded_copies/") + filter.name).c_str(),
             [&bench, &filter](benchmark::State& state) { filterFoldedCopies(state, bench, filter.query); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
-            (std::string("Filter/contains_case_insensitive/") + filter.name).c_str(),
+            named(std::string("Filter/contains_case_insensitive/") + filter.name).c_str(),
             [&bench, &filter](benchmark::State& state) { filterCaseInsensitiveContains(state, bench, filter.query); })
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark(named("Filter/folded_copies/set_up_making_the_copies").c_str(),
+                                 [&bench](benchmark::State& state) { makeFoldedCopies(state, bench); })
+        ->Unit(benchmark::kMillisecond);
+}
+
+// --prompts=10000,100000: the library sizes, each a set of cases of its own.
+std::vector<int> takeLibrarySizes(int& argc, char** argv)
+{
+    std::vector<int> sizes { 10'000, 100'000 };
+    const std::string_view option = "--prompts=";
+    const auto end = std::remove_if(argv + 1, argv + argc, [&](const char* argument) {
+        const std::string_view text(argument);
+        if (!text.starts_with(option))
+            return false;
+        sizes.clear();
+        for (const QByteArray& part : QByteArray(text.substr(option.size()).data()).split(','))
+            sizes.push_back(part.toInt());
+        return true;
+    });
+    argc = static_cast<int>(end - argv);
+    return sizes;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const std::vector<int> sizes = takeLibrarySizes(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    if (sizes.empty() || std::find(sizes.cbegin(), sizes.cend(), 0) != sizes.cend()) {
+        std::fputs("--prompts wants library sizes above zero, separated by commas\n", stderr);
+        return 1;
+    }
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -504,12 +618,19 @@ int main(int argc, char** argv)
     char* qtArgv[] = { argv[0], nullptr };
     QApplication application(qtArgc, qtArgv);
 
-    Bench bench;
-    benchmark::AddCustomContext("library", std::to_string(libraryPrompts) + " generated prompts");
+    std::vector<std::unique_ptr<Bench>> benches;
+    std::string described;
+    for (const int size : sizes) {
+        benches.push_back(std::make_unique<Bench>(size));
+        if (!described.empty())
+            described += ", ";
+        described += std::to_string(size);
+        registerBenchmarks(*benches.back());
+    }
+    benchmark::AddCustomContext("libraries", described + " generated prompts");
     benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
     benchmark::AddCustomContext(
         "window", std::to_string(windowSize.width()) + "x" + std::to_string(windowSize.height()) + ", light palette");
-    registerBenchmarks(bench);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

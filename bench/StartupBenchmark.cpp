@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // From process start to the window painted, and the memory the process holds once the window is open: the real
-// quillbox binary started the way a desktop session starts it, once with a generated 10,000-prompt library and
-// once with the built-in one, next to a bare Qt window (the floor any Qt Widgets app pays on this machine).
+// quillbox binary started the way a desktop session starts it, with generated libraries of 10,000 and of 100,000
+// prompts and with the built-in one, next to a bare Qt window (the floor any Qt Widgets app pays on this machine).
 //
 // Each run gets fresh HOME and XDG folders and the offscreen platform (no tray, so the window shows at once), and
 // ends with SIGTERM. Reported per variant: wall time to the painted window (the manual time), the CPU time the
@@ -12,7 +12,7 @@
 //
 //   StartupBenchmark [--baseline=<another quillbox binary>] [--benchmark_filter=...]
 //
-// --baseline adds that binary with the same 10,000-prompt library, measured in the same run: a build from before a
+// --baseline adds that binary with the same generated libraries, measured in the same run: a build from before a
 // change next to the build after it.
 
 #include "GeneratedLibrary.h"
@@ -271,7 +271,9 @@ int main(int argc, char** argv)
 
     const LibraryFolder firstStart(std::nullopt);
     const LibraryFolder large(generatedLibrary(10'000));
+    const LibraryFolder larger(generatedLibrary(100'000));
     benchmark::AddCustomContext("large library", std::to_string(large.libraryBytes()) + " bytes, 10,000 prompts");
+    benchmark::AddCustomContext("larger library", std::to_string(larger.libraryBytes()) + " bytes, 100,000 prompts");
 
     const auto add = [](const char* name, const char* binary, const LibraryFolder& library) {
         benchmark::RegisterBenchmark(
@@ -285,9 +287,12 @@ int main(int argc, char** argv)
     add("Startup/bare_Qt_window", QUILLBOX_STARTUP_FLOOR_BINARY, firstStart);
     add("Startup/quillbox_builtin_library", QUILLBOX_BINARY, firstStart);
     add("Startup/quillbox_10000_prompts", QUILLBOX_BINARY, large);
+    if (!baseline.empty())
+        add("Startup/baseline_10000_prompts", baseline.c_str(), large);
+    add("Startup/quillbox_100000_prompts", QUILLBOX_BINARY, larger);
     if (!baseline.empty()) {
         benchmark::AddCustomContext("baseline", baseline);
-        add("Startup/baseline_10000_prompts", baseline.c_str(), large);
+        add("Startup/baseline_100000_prompts", baseline.c_str(), larger);
     }
 
     benchmark::RunSpecifiedBenchmarks();

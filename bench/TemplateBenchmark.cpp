@@ -119,7 +119,8 @@ QStringList expressionVariables(const QString& text)
     return names;
 }
 
-// Matches collected left to right, then replaced from the last to the first so earlier offsets stay valid.
+// The text rebuilt left to right: the stretch before each match, then its value (or the placeholder as written when
+// it has none). Appending keeps the rendering linear, as any real implementation would write it.
 QString expressionRender(const QString& text, const QHash<QString, QString>& values)
 {
     QHash<QString, QString> lookup;
@@ -127,26 +128,23 @@ QString expressionRender(const QString& text, const QHash<QString, QString>& val
         if (!it.value().isEmpty())
             lookup.insert(comparable(it.key()), it.value());
     }
-    struct Match
-    {
-        qsizetype start;
-        qsizetype length;
-        QString name;
-    };
-    QList<Match> matches;
+    QString result;
+    result.reserve(text.size());
+    qsizetype copiedUpTo = 0;
     auto it = expression().globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        matches.append(
-            { match.capturedStart(0), match.capturedLength(0), TextTrimming::trimmed(match.capturedView(1)) });
-    }
-    QString result = text;
-    for (auto match = matches.crbegin(); match != matches.crend(); ++match) {
-        if (match->name.isEmpty())
+        const QString name = TextTrimming::trimmed(match.capturedView(1));
+        if (name.isEmpty())
             continue;
-        if (const auto value = lookup.constFind(comparable(match->name)); value != lookup.cend())
-            result.replace(match->start, match->length, *value);
+        const auto value = lookup.constFind(comparable(name));
+        if (value == lookup.cend())
+            continue;
+        result.append(QStringView(text).sliced(copiedUpTo, match.capturedStart(0) - copiedUpTo));
+        result.append(*value);
+        copiedUpTo = match.capturedEnd(0);
     }
+    result.append(QStringView(text).sliced(copiedUpTo));
     return result;
 }
 
@@ -225,11 +223,16 @@ int main(int argc, char** argv)
     // Kept alive for the whole run: the registered lambdas refer to them.
     static const Body bodies[] { ordinaryBody(), longRunsBody(), unclosedOpeningsBody() };
     for (const Body& body : bodies) {
-        // On ordinary text the scanner must find every placeholder the expression finds, at the same place.
-        if (!reportPlaceholders(body) && &body == &bodies[0]) {
+        // On ordinary text the scanner must find every placeholder the expression finds, at the same place, and
+        // both must render the same text.
+        if (&body == &bodies[0]
+            && (!reportPlaceholders(body)
+                || PromptTemplate::render(body.text, body.values) != expressionRender(body.text, body.values))) {
             std::fprintf(stderr, "the scanner and the expression disagree on the ordinary body\n");
             return 1;
         }
+        if (&body != &bodies[0])
+            reportPlaceholders(body);
         registerBody(body);
     }
 

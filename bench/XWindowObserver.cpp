@@ -75,6 +75,7 @@ bool XWindowObserver::handleNextEvent(Clock::time_point deadline)
         m_drawnWindow = damage->drawable;
         m_drawnAt = now;
         m_drawnBig = damage->area.width >= cursorSize && damage->area.height >= cursorSize;
+        m_drawnArea = { damage->area.x, damage->area.y, damage->area.width, damage->area.height };
     } else {
         // Other events leave the recorded state alone.
         m_drawnWindow = 0;
@@ -155,18 +156,21 @@ void XWindowObserver::click(xcb_window_t window, int x, int y)
     std::free(onRoot);
 }
 
-std::optional<XWindowObserver::Clock::time_point> XWindowObserver::waitForLastDrawing(xcb_window_t window,
-                                                                                      Clock::time_point since,
-                                                                                      Clock::duration quiet,
-                                                                                      Clock::duration timeout)
+std::optional<XWindowObserver::Clock::time_point>
+XWindowObserver::waitForLastDrawing(xcb_window_t window, Clock::time_point since, Clock::duration quiet,
+                                    Clock::duration timeout, std::optional<Area> within)
 {
+    const auto reachesInto = [this](const Area& area) {
+        return m_drawnArea.x < area.x + area.width && area.x < m_drawnArea.x + m_drawnArea.width
+            && m_drawnArea.y < area.y + area.height && area.y < m_drawnArea.y + m_drawnArea.height;
+    };
     const auto deadline = since + timeout;
     std::optional<Clock::time_point> last;
     for (;;) {
         const auto until = last ? std::min(deadline, *last + quiet) : deadline;
         if (!handleNextEvent(until))
             return last;
-        if (m_drawnWindow == window && m_drawnBig && m_drawnAt >= since)
+        if (m_drawnWindow == window && m_drawnBig && m_drawnAt >= since && (!within || reachesInto(*within)))
             last = m_drawnAt;
     }
 }

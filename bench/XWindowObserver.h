@@ -46,10 +46,21 @@ public:
     // A left click at (x, y) inside `window`.
     void click(xcb_window_t window, int x, int y);
 
+    // A part of a window, in the window's coordinates.
+    struct Area
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     // The last drawing of `window` bigger than a cursor after `since`, once nothing more came for `quiet`; nothing
-    // when no such drawing came within `timeout`.
+    // when no such drawing came within `timeout`. With `within`, only drawing that reaches into that area counts (an
+    // animation elsewhere in the window neither counts nor keeps the wait going).
     std::optional<Clock::time_point> waitForLastDrawing(xcb_window_t window, Clock::time_point since,
-                                                        Clock::duration quiet, Clock::duration timeout);
+                                                        Clock::duration quiet, Clock::duration timeout,
+                                                        std::optional<Area> within = std::nullopt);
     // Lets everything the window is still drawing pass.
     void settle(xcb_window_t window, Clock::duration quiet);
 
@@ -70,4 +81,5 @@ private:
     xcb_window_t m_drawnWindow = 0;
     Clock::time_point m_drawnAt;
     bool m_drawnBig = false;
+    Area m_drawnArea;
 };

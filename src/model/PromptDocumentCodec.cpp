@@ -3,14 +3,21 @@
 
 #include "PromptDocumentCodec.h"
 
+#include "JsonStringWriter.h"
+
 #include <QChar>
 #include <QStringDecoder>
 #include <QStringView>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <simdjson.h>
 #include <string_view>
 
@@ -22,41 +29,38 @@ namespace {
 // Writing
 
 constexpr char upperHexDigits[] = "0123456789ABCDEF";
-constexpr char lowerHexDigits[] = "0123456789abcdef";
 
-// Worst case per UTF-16 unit: a control character written as \u00XX.
-constexpr qsizetype maxBytesPerUnit = 6;
 // Room for a number: std::to_chars never needs more than 24 characters for a double or 20 for an int64.
 constexpr qsizetype numberRoom = 32;
-
-// For each ASCII character: 0 when it is written as is, otherwise the letter after the backslash ('u' for
-// \u00XX). Only the quote, the backslash and the control characters need escaping; '/' and DEL stay raw.
-constexpr std::array<char, 128> asciiEscapes = [] {
-    std::array<char, 128> table {};
-    for (int c = 0; c < 0x20; ++c)
-        table[c] = 'u';
-    table['\b'] = 'b';
-    table['\f'] = 'f';
-    table['\n'] = 'n';
-    table['\r'] = 'r';
-    table['\t'] = 't';
-    table['"'] = '"';
-    table['\\'] = '\\';
-    return table;
-}();
+// Units of a text written per claim: its room (six bytes a unit) stays well inside a streamed piece.
+constexpr qsizetype segmentUnits = 4096;
 
 // One output buffer written through a cursor: each piece claims its worst-case room up front, so the inner
-// loops write bytes without a capacity check per character. The buffer is sized from an estimate of the
-// whole document and grows only when that estimate was too small.
+// loops write bytes without a capacity check per character. Either the buffer holds the whole document (sized from
+// an estimate of it, growing only when that was too small), or it is handed to a sink whenever the next claim does
+// not fit, and holds no more than one piece at a time.
 class JsonOutput
 {
 public:
     explicit JsonOutput(qsizetype expectedSize) { m_bytes.resize(expectedSize); }
 
+    // Into `reused`, keeping its allocation: a buffer filled again and again faults in its pages only once.
+    JsonOutput(QByteArray&& reused, qsizetype expectedSize)
+        : m_bytes(std::move(reused))
+    {
+        m_bytes.resize(std::max(expectedSize, m_bytes.capacity()));
+    }
+
+    JsonOutput(qsizetype pieceSize, const std::function<bool(QByteArrayView)>& sink)
+        : m_sink(&sink)
+    {
+        m_bytes.resize(pieceSize);
+    }
+
     char* claim(qsizetype count)
     {
-        if (m_bytes.size() - m_used < count)
-            m_bytes.resize(std::max(m_bytes.size() + m_bytes.size() / 2, m_used + count));
+        if (m_bytes.size() - m_used < count) [[unlikely]]
+            makeRoom(count);
         return m_bytes.data() + m_used;
     }
 
@@ -70,6 +74,16 @@ public:
         commit(cursor + length);
     }
 
+    // True once the sink refused a piece: nothing more reaches it.
+    bool stopped() const { return m_stopped; }
+
+    // Hands the last piece to the sink; false when the sink refused any.
+    bool finish()
+    {
+        handOver();
+        return !m_stopped;
+    }
+
     QByteArray take()
     {
         m_bytes.truncate(m_used);
@@ -77,57 +91,50 @@ public:
     }
 
 private:
+    void makeRoom(qsizetype count)
+    {
+        if (m_sink) {
+            handOver();
+            if (m_bytes.size() >= count)
+                return;
+        }
+        m_bytes.resize(std::max(m_bytes.size() + m_bytes.size() / 2, m_used + count));
+    }
+
+    void handOver()
+    {
+        if (m_used > 0 && !m_stopped)
+            m_stopped = !(*m_sink)(QByteArrayView(m_bytes.constData(), m_used));
+        m_used = 0;
+    }
+
     QByteArray m_bytes;
     qsizetype m_used = 0;
+    const std::function<bool(QByteArrayView)>* m_sink = nullptr;
+    bool m_stopped = false;
 };
 
 // Writes `text` as a quoted JSON string in UTF-8. Returns false on a lone surrogate: such a QString holds no
 // valid Unicode text, and writing a replacement character instead would silently change the user's prompt.
+// A long text is written a segment at a time, so that no claim is larger than a streamed piece.
 bool writeString(JsonOutput& output, QStringView text)
 {
-    char* cursor = output.claim(text.size() * maxBytesPerUnit + 2);
+    char* cursor = output.claim(1);
     *cursor++ = '"';
-    const char16_t* unit = text.utf16();
-    const char16_t* const end = unit + text.size();
-    while (unit != end) {
-        const char16_t c = *unit++;
-        if (c < 0x80) {
-            const char escape = asciiEscapes[c];
-            if (escape == 0) [[likely]] {
-                *cursor++ = static_cast<char>(c);
-            } else if (escape == 'u') {
-                cursor[0] = '\\';
-                cursor[1] = 'u';
-                cursor[2] = '0';
-                cursor[3] = '0';
-                cursor[4] = lowerHexDigits[c >> 4];
-                cursor[5] = lowerHexDigits[c & 0xF];
-                cursor += 6;
-            } else {
-                cursor[0] = '\\';
-                cursor[1] = escape;
-                cursor += 2;
-            }
-        } else if (c < 0x800) {
-            cursor[0] = static_cast<char>(0xC0 | (c >> 6));
-            cursor[1] = static_cast<char>(0x80 | (c & 0x3F));
-            cursor += 2;
-        } else if (!QChar::isSurrogate(c)) {
-            cursor[0] = static_cast<char>(0xE0 | (c >> 12));
-            cursor[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            cursor[2] = static_cast<char>(0x80 | (c & 0x3F));
-            cursor += 3;
-        } else if (QChar::isHighSurrogate(c) && unit != end && QChar::isLowSurrogate(*unit)) {
-            const char32_t codePoint = QChar::surrogateToUcs4(c, *unit++);
-            cursor[0] = static_cast<char>(0xF0 | (codePoint >> 18));
-            cursor[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-            cursor[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            cursor[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
-            cursor += 4;
-        } else {
+    output.commit(cursor);
+    while (!text.isEmpty()) {
+        qsizetype segment = std::min(text.size(), segmentUnits);
+        // A surrogate pair stays in one segment.
+        if (segment < text.size() && text.at(segment - 1).isHighSurrogate())
+            ++segment;
+        cursor
+            = JsonStringWriter::write(text.first(segment), output.claim(segment * JsonStringWriter::maxBytesPerUnit));
+        if (!cursor)
             return false;
-        }
+        output.commit(cursor);
+        text = text.sliced(segment);
     }
+    cursor = output.claim(1);
     *cursor++ = '"';
     output.commit(cursor);
     return true;
@@ -190,7 +197,7 @@ qsizetype estimateSize(const PromptDocument& document)
         units += snippet.title.size() + snippet.body.size();
         longest = std::max({ longest, snippet.title.size(), snippet.body.size() });
     }
-    return 64 + document.prompts.size() * perPrompt + units + units / 4 + longest * maxBytesPerUnit;
+    return 64 + document.prompts.size() * perPrompt + units + units / 4 + longest * JsonStringWriter::maxBytesPerUnit;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -251,6 +258,10 @@ bool readString(simdjson::dom::element value, QString& text)
     } else {
         text = QString::fromUtf8(bytes);
     }
+    // fromUtf8 allocates a unit for every byte. Given back (the allocation shrinks where it lies), that is a seventh
+    // of a library with accented, CJK and emoji text, which would otherwise be held for as long as the texts live.
+    if (text.capacity() > text.size())
+        text.squeeze();
     return true;
 }
 
@@ -315,39 +326,176 @@ bool readSnippet(simdjson::dom::element value, PromptSnippet& snippet)
 
 } // namespace
 
-std::optional<QByteArray> encode(const PromptDocument& document)
+namespace {
+
+// The prompts from `begin` to `end`, with the document's opening before the first prompt and its closing after the
+// last: the whole document when they are all of them.
+bool encodeRange(const PromptDocument& document, qsizetype begin, qsizetype end, JsonOutput& output)
 {
-    JsonOutput output(estimateSize(document));
-    output.append("{\n  \"prompts\" : [");
-    bool first = true;
-    for (const PromptSnippet& snippet : document.prompts) {
-        if (first)
+    if (begin == 0)
+        output.append("{\n  \"prompts\" : [");
+    for (qsizetype index = begin; index < end; ++index) {
+        if (output.stopped())
+            return false;
+        const PromptSnippet& snippet = document.prompts.at(index);
+        if (index == 0)
             output.append("\n    {\n      \"body\" : ");
         else
             output.append(",\n    {\n      \"body\" : ");
-        first = false;
         if (!writeString(output, snippet.body))
-            return std::nullopt;
+            return false;
         output.append(",\n      \"createdAt\" : ");
         if (!writeTime(output, snippet.createdAt))
-            return std::nullopt;
+            return false;
         output.append(",\n      \"id\" : ");
         writeId(output, snippet.id);
         output.append(",\n      \"title\" : ");
         if (!writeString(output, snippet.title))
-            return std::nullopt;
+            return false;
         output.append(",\n      \"updatedAt\" : ");
         if (!writeTime(output, snippet.updatedAt))
-            return std::nullopt;
+            return false;
         output.append("\n    }");
     }
-    if (document.prompts.isEmpty())
-        output.append("],\n  \"schemaVersion\" : ");
-    else
-        output.append("\n  ],\n  \"schemaVersion\" : ");
-    writeInteger(output, document.schemaVersion);
-    output.append("\n}");
+    if (end == document.prompts.size()) {
+        if (document.prompts.isEmpty())
+            output.append("],\n  \"schemaVersion\" : ");
+        else
+            output.append("\n  ],\n  \"schemaVersion\" : ");
+        writeInteger(output, document.schemaVersion);
+        output.append("\n}");
+    }
+    return true;
+}
+
+// A streamed encoding of a large library, shared with a thread of the global pool. The prompts are cut into chunks,
+// each encoded into a buffer of its own; the calling thread hands the chunks to `write` in order and, whenever the
+// next one has not been taken yet, encodes it itself, so it waits only for a chunk the other thread is in the middle
+// of. The other thread stays at most `chunksAhead` chunks ahead of the writing, whose buffers it reuses.
+class SharedEncoding
+{
+public:
+    static constexpr qsizetype promptsPerChunk = 512;
+    static constexpr qsizetype chunksAhead = 4;
+
+    explicit SharedEncoding(const PromptDocument& document)
+        : m_document(document)
+        , m_chunkCount((document.prompts.size() + promptsPerChunk - 1) / promptsPerChunk)
+    {
+    }
+
+    static bool isWorthSharing(const PromptDocument& document) { return document.prompts.size() > 2 * promptsPerChunk; }
+
+    // On the pooled thread: takes and encodes chunks until none are left. It may start only after the writing is
+    // over; it then finds every chunk taken and touches nothing but this object.
+    void helpEncoding()
+    {
+        for (;;) {
+            qsizetype chunk = m_nextChunk.load(std::memory_order_acquire);
+            if (chunk >= m_chunkCount)
+                return;
+            const qsizetype written = m_written.load(std::memory_order_acquire);
+            if (chunk >= written + chunksAhead) {
+                m_written.wait(written, std::memory_order_acquire);
+                continue;
+            }
+            if (m_nextChunk.compare_exchange_weak(chunk, chunk + 1, std::memory_order_acq_rel))
+                encodeChunk(chunk);
+        }
+    }
+
+    // On the calling thread. Returns as encode() does, once the other thread has left the document alone.
+    bool write(const std::function<bool(QByteArrayView)>& write)
+    {
+        bool complete = true;
+        qsizetype chunk = 0;
+        for (; chunk < m_chunkCount && complete; ++chunk) {
+            qsizetype untaken = chunk;
+            if (m_nextChunk.compare_exchange_strong(untaken, chunk + 1, std::memory_order_acq_rel))
+                encodeChunk(chunk);
+            else
+                waitForChunk(chunk);
+            Slot& slot = slotOf(chunk);
+            complete = slot.encoded && writeInPieces(slot.bytes, write);
+            m_written.store(chunk + 1, std::memory_order_release);
+            m_written.notify_all();
+        }
+        // After a failure nothing more is taken (and a wait for room ahead ends); chunks the other thread is still
+        // encoding are waited for, never written.
+        const qsizetype taken = std::min(m_nextChunk.exchange(m_chunkCount, std::memory_order_acq_rel), m_chunkCount);
+        m_written.store(m_chunkCount + chunksAhead, std::memory_order_release);
+        m_written.notify_all();
+        for (; chunk < taken; ++chunk)
+            waitForChunk(chunk);
+        return complete;
+    }
+
+private:
+    struct Slot
+    {
+        QByteArray bytes;
+        bool encoded = false;
+        // The chunk whose encoding ended in this slot last; -1 before the first.
+        std::atomic<qsizetype> finishedChunk { -1 };
+    };
+
+    Slot& slotOf(qsizetype chunk) { return m_slots.at(static_cast<std::size_t>(chunk % chunksAhead)); }
+
+    void encodeChunk(qsizetype chunk)
+    {
+        Slot& slot = slotOf(chunk);
+        const qsizetype begin = chunk * promptsPerChunk;
+        const qsizetype end = std::min(begin + promptsPerChunk, m_document.prompts.size());
+        JsonOutput output(std::move(slot.bytes), 64 + (end - begin) * 1024);
+        slot.encoded = encodeRange(m_document, begin, end, output);
+        slot.bytes = output.take();
+        slot.finishedChunk.store(chunk, std::memory_order_release);
+        slot.finishedChunk.notify_all();
+    }
+
+    void waitForChunk(qsizetype chunk)
+    {
+        Slot& slot = slotOf(chunk);
+        for (qsizetype finished = slot.finishedChunk.load(std::memory_order_acquire); finished < chunk;
+             finished = slot.finishedChunk.load(std::memory_order_acquire))
+            slot.finishedChunk.wait(finished, std::memory_order_acquire);
+    }
+
+    static bool writeInPieces(const QByteArray& bytes, const std::function<bool(QByteArrayView)>& write)
+    {
+        for (qsizetype at = 0; at < bytes.size(); at += encodedPieceSize) {
+            if (!write(QByteArrayView(bytes).sliced(at, std::min(encodedPieceSize, bytes.size() - at))))
+                return false;
+        }
+        return true;
+    }
+
+    const PromptDocument& m_document;
+    const qsizetype m_chunkCount;
+    std::atomic<qsizetype> m_nextChunk { 0 };
+    std::atomic<qsizetype> m_written { 0 };
+    std::array<Slot, chunksAhead> m_slots;
+};
+
+} // namespace
+
+std::optional<QByteArray> encode(const PromptDocument& document)
+{
+    JsonOutput output(estimateSize(document));
+    if (!encodeRange(document, 0, document.prompts.size(), output))
+        return std::nullopt;
     return output.take();
+}
+
+bool encode(const PromptDocument& document, const std::function<bool(QByteArrayView)>& write)
+{
+    if (SharedEncoding::isWorthSharing(document)) {
+        auto shared = std::make_shared<SharedEncoding>(document);
+        QThreadPool::globalInstance()->start([shared] { shared->helpEncoding(); });
+        return shared->write(write);
+    }
+    JsonOutput output(encodedPieceSize, write);
+    return encodeRange(document, 0, document.prompts.size(), output) && output.finish();
 }
 
 std::optional<PromptDocument> decode(const QByteArray& bytes)

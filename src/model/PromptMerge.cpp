@@ -7,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -171,7 +172,9 @@ QList<PromptSnippet> withUniqueIDs(QList<PromptSnippet> prompts)
     QSet<QUuid> taken;
     taken.reserve(prompts.size());
     bool repeats = false;
-    for (const PromptSnippet& snippet : prompts) {
+    // Read through a const view: the list is usually shared with the document it came from, and a non-const loop
+    // would copy all of it before looking at the first prompt.
+    for (const PromptSnippet& snippet : std::as_const(prompts)) {
         if (taken.contains(snippet.id))
             repeats = true;
         taken.insert(snippet.id);

@@ -16,6 +16,9 @@ namespace {
 constexpr mode_t newFileMode = 0600;
 constexpr mode_t newFolderMode = 0700;
 constexpr int temporaryNameAttempts = 64;
+// Bytes written before the file system is asked to start writing them out: a few megabytes a time keeps the disk busy
+// while the rest is made, without a system call for every piece.
+constexpr off_t writeBackStep = 2 << 20;
 
 PromptRepositoryError lastError()
 {
@@ -103,6 +106,26 @@ bool writeAll(int descriptor, QByteArrayView bytes)
     return true;
 }
 
+// The bytes are in the page cache once written; asking the kernel to start writing them to the disk now, while the
+// rest is still being made, leaves the final fdatasync() little to wait for. A hint only: whether it worked or not,
+// that sync is what makes the file durable.
+void startWriteBack(int descriptor, off_t offset, qsizetype length)
+{
+#if defined(SYNC_FILE_RANGE_WRITE)
+    ::sync_file_range(descriptor, offset, off_t(length), SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(descriptor);
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+#endif
+}
+
+// Content that is in memory already, as one piece.
+DurableFileWriter::Producer allOf(QByteArrayView bytes)
+{
+    return [bytes](const std::function<bool(QByteArrayView)>& write) { return write(bytes); };
+}
+
 SaveResult syncFolderAt(const QByteArray& path)
 {
     ScopedDescriptor folder(
@@ -163,8 +186,8 @@ int DurableFileWriter::statEntry(const QByteArray& name, struct stat* status) co
     return ::fstatat(m_folder, name.constData(), status, AT_SYMLINK_NOFOLLOW);
 }
 
-Expected<QByteArray> DurableFileWriter::writeTemporary(const QByteArray& name, QByteArrayView bytes, mode_t mode,
-                                                       struct stat* written)
+Expected<QByteArray> DurableFileWriter::writeTemporary(const QByteArray& name, const Producer& produce, mode_t mode,
+                                                       struct stat* status)
 {
     // A leading dot keeps the temporary file out of file pickers; the random part lets a writer that was killed
     // halfway leave its file behind without blocking the next one.
@@ -182,8 +205,20 @@ Expected<QByteArray> DurableFileWriter::writeTemporary(const QByteArray& name, Q
         return lastError();
 
     ScopedDescriptor file(descriptor);
-    const bool complete = (mode == newFileMode || ::fchmod(file.get(), mode) == 0) && writeAll(file.get(), bytes)
-        && ::fdatasync(file.get()) == 0 && (!written || ::fstat(file.get(), written) == 0);
+    off_t written = 0;
+    off_t writtenBack = 0;
+    const auto write = [&](QByteArrayView piece) {
+        if (!writeAll(file.get(), piece))
+            return false;
+        written += piece.size();
+        if (written - writtenBack >= writeBackStep) {
+            startWriteBack(file.get(), writtenBack, written - writtenBack);
+            writtenBack = written;
+        }
+        return true;
+    };
+    const bool complete = (mode == newFileMode || ::fchmod(file.get(), mode) == 0) && produce(write)
+        && ::fdatasync(file.get()) == 0 && (!status || ::fstat(file.get(), status) == 0);
     if (!complete) {
         const PromptRepositoryError error = lastError();
         discard(temporaryName);
@@ -207,13 +242,18 @@ void DurableFileWriter::discard(const QByteArray& name)
 
 SaveResult DurableFileWriter::replace(const QByteArray& name, QByteArrayView bytes, struct stat* written)
 {
+    return replace(name, allOf(bytes), written);
+}
+
+SaveResult DurableFileWriter::replace(const QByteArray& name, const Producer& produce, struct stat* written)
+{
     // Someone who made the library readable by others (or read-only) keeps that choice across saves.
     mode_t mode = newFileMode;
     struct stat existing;
     if (::fstatat(m_folder, name.constData(), &existing, 0) == 0 && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 0777;
 
-    auto temporary = writeTemporary(name, bytes, mode, written);
+    auto temporary = writeTemporary(name, produce, mode, written);
     if (!temporary)
         return temporary.error();
     if (::renameat(m_folder, temporary.value().constData(), m_folder, name.constData()) != 0) {
@@ -226,7 +266,7 @@ SaveResult DurableFileWriter::replace(const QByteArray& name, QByteArrayView byt
 
 SaveResult DurableFileWriter::createExclusive(const QByteArray& name, QByteArrayView bytes, mode_t mode)
 {
-    auto temporary = writeTemporary(name, bytes, mode);
+    auto temporary = writeTemporary(name, allOf(bytes), mode);
     if (!temporary)
         return temporary.error();
     SaveResult moved = moveExclusive(temporary.value(), name);

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <functional>
 #include <sys/types.h>
 
 // An open folder into which files are written so that they survive a crash and a power cut: the bytes go to a
@@ -35,6 +36,14 @@ public:
     // moment later cannot be mistaken for ours).
     SaveResult replace(const QByteArray& name, QByteArrayView bytes, struct stat* written = nullptr);
 
+    // Content made as it is written: `produce` hands the bytes, in order, to the function it is given, which writes
+    // them to the temporary file and returns false once that failed (errno says why). `produce` returns true when it
+    // has handed over everything; false when it could not (an errno of its own set) or a write failed.
+    using Producer = std::function<bool(const std::function<bool(QByteArrayView)>& write)>;
+    // replace() with content that is never in memory whole. The file system is told to start writing each piece out
+    // at once, so the final sync finds little left to do.
+    SaveResult replace(const QByteArray& name, const Producer& produce, struct stat* written = nullptr);
+
     // Writes `bytes` durably under `name`, which must not exist yet (EEXIST otherwise, nothing changed).
     // The folder is not synced; call sync().
     SaveResult createExclusive(const QByteArray& name, QByteArrayView bytes, mode_t mode);
@@ -53,8 +62,8 @@ public:
 private:
     DurableFileWriter(int folderDescriptor, QByteArray folderPath, QList<QByteArray> createdLevels);
 
-    Expected<QByteArray> writeTemporary(const QByteArray& name, QByteArrayView bytes, mode_t mode,
-                                        struct stat* written = nullptr);
+    Expected<QByteArray> writeTemporary(const QByteArray& name, const Producer& produce, mode_t mode,
+                                        struct stat* status = nullptr);
     void discard(const QByteArray& name);
 
     int m_folder = -1;

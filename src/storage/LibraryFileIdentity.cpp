@@ -4,6 +4,8 @@
 #include "LibraryFileIdentity.h"
 
 #include <QHashFunctions>
+#include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 
 LibraryFileIdentity LibraryFileIdentity::ofStatus(const struct stat& status)
@@ -25,6 +27,44 @@ LibraryFileIdentity LibraryFileIdentity::of(const struct stat& status, QByteArra
 
 quint64 LibraryFileIdentity::hashOf(QByteArrayView bytes)
 {
-    // A fixed seed: Qt's per-process seed would make the same bytes hash differently in two processes.
-    return quint64(qHashBits(bytes.data(), size_t(bytes.size()), 0));
+    ContentHash hash;
+    hash.add(bytes);
+    return hash.result();
+}
+
+void ContentHash::add(QByteArrayView bytes)
+{
+    const char* next = bytes.data();
+    qsizetype left = bytes.size();
+    if (left == 0)
+        return;
+    if (m_pendingSize > 0) {
+        const qsizetype taken = std::min(left, blockSize - m_pendingSize);
+        std::memcpy(m_pending + m_pendingSize, next, size_t(taken));
+        m_pendingSize += taken;
+        next += taken;
+        left -= taken;
+        if (m_pendingSize < blockSize)
+            return;
+        addBlock(m_pending, blockSize);
+        m_pendingSize = 0;
+    }
+    // Whole blocks straight from the bytes given; only a block cut between two pieces is copied.
+    for (; left >= blockSize; next += blockSize, left -= blockSize)
+        addBlock(next, blockSize);
+    if (left > 0)
+        std::memcpy(m_pending, next, size_t(left));
+    m_pendingSize = left;
+}
+
+void ContentHash::addBlock(const char* block, qsizetype size)
+{
+    // A fixed first seed: Qt's per-process seed would make the same bytes hash differently in two processes.
+    m_hash = qHashBits(block, size_t(size), m_hash);
+}
+
+quint64 ContentHash::result() const
+{
+    // The last, partial block (perhaps empty) closes the chain.
+    return quint64(qHashBits(m_pending, size_t(m_pendingSize), m_hash));
 }

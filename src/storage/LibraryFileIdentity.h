@@ -33,7 +33,28 @@ struct LibraryFileIdentity
     // The same without the bytes (contentHash 0): enough to see that nothing was written.
     static LibraryFileIdentity ofStatus(const struct stat& status);
     // Stable within and across processes (a fixed seed), fast on large libraries; not meant to resist forgery.
+    // The same as a ContentHash given `bytes` in any pieces.
     static quint64 hashOf(QByteArrayView bytes);
 
     friend bool operator==(const LibraryFileIdentity&, const LibraryFileIdentity&) = default;
+};
+
+// LibraryFileIdentity::hashOf() of bytes that arrive in pieces, as a file written while it is made: a save never has
+// the whole file in memory. The bytes are hashed in blocks of a fixed size, each block's hash the seed of the next,
+// so how the bytes were cut into pieces makes no difference.
+class ContentHash
+{
+public:
+    void add(QByteArrayView bytes);
+    quint64 result() const;
+
+private:
+    static constexpr qsizetype blockSize = 16 * 1024;
+
+    void addBlock(const char* block, qsizetype size);
+
+    size_t m_hash = 0;
+    // The start of a block whose end has not arrived yet.
+    char m_pending[blockSize];
+    qsizetype m_pendingSize = 0;
 };

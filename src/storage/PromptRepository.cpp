@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,15 +176,28 @@ SaveResult PromptRepository::save(const PromptDocument& document, const QString&
     if (!folder)
         return folder.error();
 
-    const std::optional<QByteArray> bytes = PromptDocumentCodec::encode(document);
-    if (!bytes)
-        return PromptRepositoryError::fromErrno(EILSEQ);
-
+    // Written as it is encoded: a large library is never in memory a second time, as one buffer whose fresh pages
+    // every save would have to fault in. A text that cannot be encoded (a lone surrogate) ends the save with EILSEQ,
+    // and the half-written temporary file goes.
+    ContentHash hash;
+    const auto produce = [&document, &hash](const std::function<bool(QByteArrayView)>& write) {
+        bool writeFailed = false;
+        const bool complete = PromptDocumentCodec::encode(document, [&](QByteArrayView piece) {
+            hash.add(piece);
+            writeFailed = !write(piece);
+            return !writeFailed;
+        });
+        if (!complete && !writeFailed)
+            errno = EILSEQ;
+        return complete;
+    };
     struct stat status;
-    if (SaveResult failed = std::move(folder).value().replace(target.name, *bytes, written ? &status : nullptr))
+    if (SaveResult failed = std::move(folder).value().replace(target.name, produce, written ? &status : nullptr))
         return failed;
-    if (written)
-        *written = LibraryFileIdentity::of(status, *bytes);
+    if (written) {
+        *written = LibraryFileIdentity::ofStatus(status);
+        written->contentHash = hash.result();
+    }
     return std::nullopt;
 }
 

@@ -3,31 +3,72 @@
 
 #include "PromptListModel.h"
 
+#include "ChunkedWork.h"
 #include "model/PromptTemplate.h"
 #include "model/TextTrimming.h"
 #include "store/PromptStore.h"
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Results kept for deleting back through a query; each is at most one int per prompt.
+// Results kept for deleting back through a query, and the matches they may hold together (8 bytes each): typing a
+// long query over 100,000 prompts keeps a few megabytes, not one list of every prompt per letter.
 constexpr qsizetype recentResultLimit = 32;
+constexpr qsizetype recentMatchLimit = 1'000'000;
 
 // Two lines of the 11.5 px preview across the widest card a 460 px window leaves hold well under this many
 // characters; cutting long bodies here keeps painting a row independent of the body's length.
 constexpr qsizetype previewCharacterLimit = 400;
+
+// Rows whose preview and variable count are kept: several screens' worth.
+constexpr int rowDetailsKept = 512;
+
+// The prompts' texts lie scattered over the heap, a few to a page. A search that branches on every answer waits for
+// each text's memory in turn; reading the first unit it will look at for a block of prompts, in a loop that does
+// nothing else, lets the processor fetch the whole block at once before the search reaches it.
+constexpr qsizetype touchedBlock = 32;
+// Where the units read go, so that reading them is not left out.
+std::atomic<unsigned> touchedUnits = 0;
+
+template <typename FirstUnit> void touch(qsizetype from, qsizetype to, FirstUnit firstUnit)
+{
+    unsigned seen = 0;
+    for (qsizetype i = from; i < to; ++i)
+        seen ^= firstUnit(i)->unicode();
+    touchedUnits.store(seen, std::memory_order_relaxed);
+}
+
+// Prompts per chunk of a search shared with a pooled thread (see ChunkedWork): a few hundred microseconds of work.
+constexpr qsizetype searchChunk = 2048;
+
+// The chunks' results, in order.
+template <typename Match> QList<Match> joined(std::vector<QList<Match>>& parts)
+{
+    if (parts.size() == 1)
+        return std::move(parts.front());
+    qsizetype total = 0;
+    for (const auto& part : parts)
+        total += part.size();
+    QList<Match> all;
+    all.reserve(total);
+    for (const auto& part : parts)
+        all.append(part);
+    return all;
+}
 
 } // namespace
 
 PromptListModel::PromptListModel(PromptStore* store, QObject* parent)
     : QAbstractListModel(parent)
     , m_store(store)
+    , m_rowDetails(rowDetailsKept)
 {
-    startFolding();
+    adoptStoreList();
 
     connect(store, &PromptStore::promptInserted, this, &PromptListModel::insertPrompt);
     connect(store, &PromptStore::promptRemoved, this, &PromptListModel::removePrompt);
@@ -39,54 +80,14 @@ PromptListModel::PromptListModel(PromptStore* store, QObject* parent)
 
 PromptListModel::~PromptListModel() = default;
 
-PromptListModel::Entry PromptListModel::makeEntry(const PromptSnippet& snippet)
+void PromptListModel::adoptStoreList()
 {
-    return Entry { snippet, snippet.title.toCaseFolded(), snippet.body.toCaseFolded(), std::nullopt, std::nullopt };
+    m_prompts = m_store->prompts();
 }
 
-void PromptListModel::startFolding()
+bool PromptListModel::matches(const PromptSnippet& snippet, const FoldedTextFinder& finder)
 {
-    prepareSearch();
-    const QList<PromptSnippet> prompts = m_store->prompts();
-    m_entries.clear();
-    m_entries.reserve(prompts.size());
-    for (const PromptSnippet& snippet : prompts)
-        m_entries.append(Entry { snippet, {}, {}, std::nullopt, std::nullopt });
-    if (prompts.isEmpty())
-        return;
-    // The worker reads its own copy of the list (the texts are shared, never written) and returns new strings.
-    m_folding = std::async(std::launch::async, [prompts] {
-        QList<FoldedTexts> folded;
-        folded.reserve(prompts.size());
-        for (const PromptSnippet& snippet : prompts)
-            folded.append({ snippet.title.toCaseFolded(), snippet.body.toCaseFolded() });
-        return folded;
-    });
-}
-
-void PromptListModel::prepareSearch() const
-{
-    if (!m_folding.valid())
-        return;
-    const QList<FoldedTexts> folded = m_folding.get();
-    // Every change to m_entries prepares first, so they are still the ones the worker folded.
-    Q_ASSERT(folded.size() == m_entries.size());
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        m_entries.at(i).foldedTitle = folded.at(i).title;
-        m_entries.at(i).foldedBody = folded.at(i).body;
-    }
-}
-
-bool PromptListModel::isSearchPrepared() const
-{
-    return !m_folding.valid() || m_folding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-bool PromptListModel::matches(const QString& foldedTitle, const QString& foldedBody, const QString& foldedQuery)
-{
-    if (foldedQuery.isEmpty())
-        return true;
-    return foldedTitle.contains(foldedQuery, Qt::CaseSensitive) || foldedBody.contains(foldedQuery, Qt::CaseSensitive);
+    return finder.indexIn(snippet.title) >= 0 || finder.indexIn(snippet.body) >= 0;
 }
 
 QString PromptListModel::previewText(const QString& body)
@@ -96,66 +97,67 @@ QString PromptListModel::previewText(const QString& body)
     return text;
 }
 
-bool PromptListModel::accepts(const Entry& entry) const
+qsizetype PromptListModel::firstMatch(const PromptSnippet& snippet, qsizetype from) const
 {
-    if (m_foldedQuery.isEmpty())
-        return true;
-    if (m_foldedQuery.size() == 1) {
-        // One character: a vectorised character scan beats any substring search.
-        const QChar c = m_foldedQuery.front();
-        return entry.foldedTitle.contains(c) || entry.foldedBody.contains(c);
+    const qsizetype titleSize = snippet.title.size();
+    if (from < titleSize) {
+        if (const qsizetype at = m_finder.indexIn(snippet.title, from); at >= 0)
+            return at;
+        from = titleSize;
     }
-    return m_matcher.indexIn(entry.foldedTitle) >= 0 || m_matcher.indexIn(entry.foldedBody) >= 0;
-}
-
-void PromptListModel::setFoldedQuery(const QString& folded)
-{
-    m_foldedQuery = folded;
-    m_matcher.setPattern(folded);
-    m_matcher.setCaseSensitivity(Qt::CaseSensitive);
+    const qsizetype at = m_finder.indexIn(snippet.body, from - titleSize);
+    return at >= 0 ? titleSize + at : -1;
 }
 
 int PromptListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return static_cast<int>(isFiltering() ? m_visible.size() : m_entries.size());
+    return static_cast<int>(isFiltering() ? m_shown.size() : m_prompts.size());
 }
 
 int PromptListModel::sourceRow(int row) const
 {
-    return isFiltering() ? m_visible.at(row) : row;
-}
-
-const PromptListModel::Entry& PromptListModel::entryAt(int row) const
-{
-    return m_entries.at(sourceRow(row));
+    return isFiltering() ? m_shown.at(row).source : row;
 }
 
 const PromptSnippet& PromptListModel::snippet(int row) const
 {
-    return entryAt(row).snippet;
+    return m_prompts.at(sourceRow(row));
 }
 
 QUuid PromptListModel::id(int row) const
 {
-    return entryAt(row).snippet.id;
+    return snippet(row).id;
+}
+
+PromptListModel::RowDetails& PromptListModel::detailsOf(int row) const
+{
+    const PromptSnippet& prompt = snippet(row);
+    RowDetails* details = m_rowDetails.object(prompt.id);
+    // The cached body keeps its text alive, so the same characters at the same place are the same body.
+    if (!details || details->body.constData() != prompt.body.constData()
+        || details->body.size() != prompt.body.size()) {
+        details = new RowDetails { prompt.body, std::nullopt, std::nullopt };
+        m_rowDetails.insert(prompt.id, details);
+    }
+    return *details;
 }
 
 QString PromptListModel::preview(int row) const
 {
-    const Entry& entry = entryAt(row);
-    if (!entry.preview)
-        entry.preview = previewText(entry.snippet.body);
-    return *entry.preview;
+    RowDetails& details = detailsOf(row);
+    if (!details.preview)
+        details.preview = previewText(details.body);
+    return *details.preview;
 }
 
 int PromptListModel::variableCount(int row) const
 {
-    const Entry& entry = entryAt(row);
-    if (!entry.variableCount)
-        entry.variableCount = static_cast<int>(PromptTemplate::variables(entry.snippet.body).size());
-    return *entry.variableCount;
+    RowDetails& details = detailsOf(row);
+    if (!details.variableCount)
+        details.variableCount = static_cast<int>(PromptTemplate::variables(details.body).size());
+    return *details.variableCount;
 }
 
 int PromptListModel::storeIndex(int row) const
@@ -166,7 +168,7 @@ int PromptListModel::storeIndex(int row) const
 int PromptListModel::rowOf(const QUuid& id) const
 {
     for (int row = 0; row < rowCount(); ++row) {
-        if (entryAt(row).snippet.id == id)
+        if (snippet(row).id == id)
             return row;
     }
     return -1;
@@ -213,43 +215,85 @@ void PromptListModel::setSearchText(const QString& text)
 {
     m_searchText = text;
     const QString query = TextTrimming::trimmed(text);
-    const QString folded = query.toCaseFolded();
+    FoldedTextFinder finder(query);
     m_query = query;
-    if (folded == m_foldedQuery)
+    if (finder.foldedQuery() == m_finder.foldedQuery())
         return;
-    const QString previous = m_foldedQuery;
-    prepareSearch();
-    // A reset, not row-by-row changes: one pass over the folded texts, and the view relays out once.
+    const QString previous = m_finder.foldedQuery();
+    const QString folded = finder.foldedQuery();
+    // A reset, not row-by-row changes: one pass over the prompts, and the view relays out once.
     beginResetModel();
     if (isFiltering()) {
-        if (m_recentResults.size() >= recentResultLimit)
+        qsizetype kept = m_shown.size();
+        for (const QList<Match>& result : std::as_const(m_recentResults))
+            kept += result.size();
+        if (m_recentResults.size() >= recentResultLimit || kept > recentMatchLimit)
             forgetRecentResults();
-        m_recentResults.insert(previous, m_visible);
+        m_recentResults.insert(previous, m_shown);
     }
-    setFoldedQuery(folded);
+    m_finder = std::move(finder);
     if (!isFiltering()) {
-        m_visible.clear();
+        m_shown.clear();
     } else if (const auto recent = m_recentResults.constFind(folded); recent != m_recentResults.cend()) {
-        m_visible = *recent;
-    } else if (!previous.isEmpty() && folded.contains(previous)) {
-        // Whatever contains the longer query contains the shorter one: only the rows shown can still match.
-        m_visible.removeIf([this](int source) { return !accepts(m_entries.at(source)); });
+        m_shown = *recent;
+    } else if (const qsizetype offset = previous.isEmpty() ? -1 : folded.indexOf(previous); offset >= 0) {
+        // Whatever holds the longer query holds the shorter one: only the rows shown can still match.
+        searchShownPrompts(offset);
     } else {
-        rebuildVisible();
+        searchEveryPrompt();
     }
     endResetModel();
 }
 
-void PromptListModel::rebuildVisible()
+void PromptListModel::searchEveryPrompt()
 {
-    m_visible.clear();
-    if (!isFiltering())
-        return;
-    prepareSearch();
-    for (qsizetype source = 0; source < m_entries.size(); ++source) {
-        if (accepts(m_entries.at(source)))
-            m_visible.append(static_cast<int>(source));
-    }
+    const qsizetype count = m_prompts.size();
+    std::vector<QList<Match>> found(
+        static_cast<std::size_t>(std::max<qsizetype>(1, ChunkedWork::chunkCount(count, searchChunk))));
+    ChunkedWork::run(count, searchChunk, [this, &found](qsizetype chunk, qsizetype begin, qsizetype end) {
+        QList<Match>& matches = found[static_cast<std::size_t>(chunk)];
+        for (qsizetype block = begin; block < end; block += touchedBlock) {
+            const qsizetype blockEnd = std::min(end, block + touchedBlock);
+            touch(block, blockEnd, [this](qsizetype source) { return m_prompts.at(source).title.constData(); });
+            touch(block, blockEnd, [this](qsizetype source) { return m_prompts.at(source).body.constData(); });
+            for (qsizetype source = block; source < blockEnd; ++source) {
+                if (const qsizetype at = firstMatch(m_prompts.at(source)); at >= 0)
+                    matches.append({ static_cast<int>(source), static_cast<int>(at) });
+            }
+        }
+    });
+    m_shown = joined(found);
+}
+
+void PromptListModel::searchShownPrompts(qsizetype offset)
+{
+    // The new query holds the previous one `offset` units in, so wherever it matches the previous one matches
+    // `offset` further on, in the same text: its first match lies at most `offset` before the previous one's.
+    const auto resumeAt = [this, offset](const Match& match) {
+        const qsizetype titleSize = m_prompts.at(match.source).title.size();
+        return std::max<qsizetype>(match.at < titleSize ? 0 : titleSize, match.at - offset);
+    };
+    const auto textAt = [this](const Match& match, qsizetype at) {
+        const PromptSnippet& prompt = m_prompts.at(match.source);
+        const qsizetype titleSize = prompt.title.size();
+        return at < titleSize ? prompt.title.constData() + at : prompt.body.constData() + (at - titleSize);
+    };
+    const qsizetype count = m_shown.size();
+    std::vector<QList<Match>> found(
+        static_cast<std::size_t>(std::max<qsizetype>(1, ChunkedWork::chunkCount(count, searchChunk))));
+    ChunkedWork::run(count, searchChunk, [&](qsizetype chunk, qsizetype begin, qsizetype end) {
+        QList<Match>& matches = found[static_cast<std::size_t>(chunk)];
+        for (qsizetype block = begin; block < end; block += touchedBlock) {
+            const qsizetype blockEnd = std::min(end, block + touchedBlock);
+            touch(block, blockEnd, [&](qsizetype i) { return textAt(m_shown.at(i), resumeAt(m_shown.at(i))); });
+            for (qsizetype i = block; i < blockEnd; ++i) {
+                const Match& match = m_shown.at(i);
+                if (const qsizetype at = firstMatch(m_prompts.at(match.source), resumeAt(match)); at >= 0)
+                    matches.append({ match.source, static_cast<int>(at) });
+            }
+        }
+    });
+    m_shown = joined(found);
 }
 
 void PromptListModel::forgetRecentResults()
@@ -257,63 +301,67 @@ void PromptListModel::forgetRecentResults()
     m_recentResults.clear();
 }
 
-qsizetype PromptListModel::visiblePosition(int source) const
+qsizetype PromptListModel::shownPosition(int source) const
 {
-    return std::lower_bound(m_visible.cbegin(), m_visible.cend(), source) - m_visible.cbegin();
+    return std::lower_bound(m_shown.cbegin(), m_shown.cend(), source,
+                            [](const Match& match, int row) { return match.source < row; })
+        - m_shown.cbegin();
+}
+
+bool PromptListModel::isShown(qsizetype position, int source) const
+{
+    return position < m_shown.size() && m_shown.at(position).source == source;
 }
 
 void PromptListModel::insertPrompt(qsizetype source)
 {
     forgetRecentResults();
-    prepareSearch();
-    const PromptSnippet& inserted = m_store->prompts().at(source);
-    Entry entry = makeEntry(inserted);
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
         beginInsertRows(QModelIndex(), at, at);
-        m_entries.insert(source, std::move(entry));
+        adoptStoreList();
         endInsertRows();
         return;
     }
-    const qsizetype position = visiblePosition(at);
+    const qsizetype matchAt = firstMatch(m_store->prompts().at(source));
+    const qsizetype position = shownPosition(at);
     // Source rows from the insertion point on move one down, shown or not.
     const auto shift = [this, position] {
-        for (qsizetype i = position; i < m_visible.size(); ++i)
-            ++m_visible[i];
+        for (qsizetype i = position; i < m_shown.size(); ++i)
+            ++m_shown[i].source;
     };
-    if (!accepts(entry)) {
-        m_entries.insert(source, std::move(entry));
+    if (matchAt < 0) {
+        adoptStoreList();
         shift();
         return;
     }
     const int row = static_cast<int>(position);
     beginInsertRows(QModelIndex(), row, row);
-    m_entries.insert(source, std::move(entry));
+    adoptStoreList();
     shift();
-    m_visible.insert(position, at);
+    m_shown.insert(position, { at, static_cast<int>(matchAt) });
     endInsertRows();
 }
 
 void PromptListModel::removePrompt(qsizetype source)
 {
     forgetRecentResults();
-    prepareSearch();
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
         beginRemoveRows(QModelIndex(), at, at);
-        m_entries.removeAt(source);
+        adoptStoreList();
         endRemoveRows();
         return;
     }
-    const qsizetype position = visiblePosition(at);
-    const bool shown = position < m_visible.size() && m_visible.at(position) == at;
+    const qsizetype position = shownPosition(at);
+    const bool shown = isShown(position, at);
     if (shown)
         beginRemoveRows(QModelIndex(), static_cast<int>(position), static_cast<int>(position));
-    m_entries.removeAt(source);
+    adoptStoreList();
     if (shown)
-        m_visible.removeAt(position);
-    for (qsizetype i = position; i < m_visible.size(); ++i)
-        --m_visible[i];
+        m_shown.removeAt(position);
+    for (qsizetype i = position; i < m_shown.size(); ++i)
+        --m_shown[i].source;
     if (shown)
         endRemoveRows();
 }
@@ -321,43 +369,44 @@ void PromptListModel::removePrompt(qsizetype source)
 void PromptListModel::updatePrompt(qsizetype source)
 {
     forgetRecentResults();
-    prepareSearch();
-    Entry entry = makeEntry(m_store->prompts().at(source));
     const int at = static_cast<int>(source);
     if (!isFiltering()) {
-        m_entries[source] = std::move(entry);
+        adoptStoreList();
         const QModelIndex changed = index(at);
         Q_EMIT dataChanged(changed, changed);
         return;
     }
-    const qsizetype position = visiblePosition(at);
-    const bool wasShown = position < m_visible.size() && m_visible.at(position) == at;
-    const bool isShown = accepts(entry);
+    const qsizetype matchAt = firstMatch(m_store->prompts().at(source));
+    const qsizetype position = shownPosition(at);
+    const bool wasShown = isShown(position, at);
+    const bool nowShown = matchAt >= 0;
     const int row = static_cast<int>(position);
-    if (wasShown && isShown) {
-        m_entries[source] = std::move(entry);
+    if (wasShown && nowShown) {
+        adoptStoreList();
+        m_shown[position].at = static_cast<int>(matchAt);
         Q_EMIT dataChanged(index(row), index(row));
     } else if (wasShown) {
         beginRemoveRows(QModelIndex(), row, row);
-        m_entries[source] = std::move(entry);
-        m_visible.removeAt(position);
+        adoptStoreList();
+        m_shown.removeAt(position);
         endRemoveRows();
-    } else if (isShown) {
+    } else if (nowShown) {
         beginInsertRows(QModelIndex(), row, row);
-        m_entries[source] = std::move(entry);
-        m_visible.insert(position, at);
+        adoptStoreList();
+        m_shown.insert(position, { at, static_cast<int>(matchAt) });
         endInsertRows();
     } else {
-        m_entries[source] = std::move(entry);
+        adoptStoreList();
     }
 }
 
 void PromptListModel::movePrompt(qsizetype from, qsizetype to)
 {
     forgetRecentResults();
-    prepareSearch();
-    if (from == to)
+    if (from == to) {
+        adoptStoreList();
         return;
+    }
     const int source = static_cast<int>(from);
     const int destination = static_cast<int>(to);
     // The store moves like QList::move: the prompt ends at `to`. beginMoveRows() wants the row the prompt is
@@ -365,16 +414,17 @@ void PromptListModel::movePrompt(qsizetype from, qsizetype to)
     const auto beforeRow = [](int oldRow, int newRow) { return newRow > oldRow ? newRow + 1 : newRow; };
     if (!isFiltering()) {
         beginMoveRows(QModelIndex(), source, source, QModelIndex(), beforeRow(source, destination));
-        m_entries.move(from, to);
+        adoptStoreList();
         endMoveRows();
         return;
     }
 
     // Every shown prompt between the two places shifts by one; the moved one lands on `to`.
-    QList<int> visible = m_visible;
-    const qsizetype oldPosition = visiblePosition(source);
-    const bool shown = oldPosition < m_visible.size() && m_visible.at(oldPosition) == source;
-    for (int& row : visible) {
+    QList<Match> shown = m_shown;
+    const qsizetype oldPosition = shownPosition(source);
+    const bool wasShown = isShown(oldPosition, source);
+    for (Match& match : shown) {
+        int& row = match.source;
         if (row == source)
             row = destination;
         else if (source < destination && row > source && row <= destination)
@@ -382,29 +432,35 @@ void PromptListModel::movePrompt(qsizetype from, qsizetype to)
         else if (destination < source && row >= destination && row < source)
             ++row;
     }
-    std::sort(visible.begin(), visible.end());
-    const qsizetype newPosition
-        = shown ? std::lower_bound(visible.cbegin(), visible.cend(), destination) - visible.cbegin() : oldPosition;
-    if (shown && newPosition != oldPosition) {
+    std::sort(shown.begin(), shown.end(), [](const Match& a, const Match& b) { return a.source < b.source; });
+    const qsizetype newPosition = wasShown
+        ? std::lower_bound(shown.cbegin(), shown.cend(), destination,
+                           [](const Match& match, int row) { return match.source < row; })
+            - shown.cbegin()
+        : oldPosition;
+    if (wasShown && newPosition != oldPosition) {
         const int oldRow = static_cast<int>(oldPosition);
         const int newRow = static_cast<int>(newPosition);
         beginMoveRows(QModelIndex(), oldRow, oldRow, QModelIndex(), beforeRow(oldRow, newRow));
-        m_entries.move(from, to);
-        m_visible = std::move(visible);
+        adoptStoreList();
+        m_shown = std::move(shown);
         endMoveRows();
         return;
     }
     // The shown rows keep their order; only the store positions behind them changed.
-    m_entries.move(from, to);
-    m_visible = std::move(visible);
+    adoptStoreList();
+    m_shown = std::move(shown);
 }
 
 void PromptListModel::resetPrompts()
 {
     forgetRecentResults();
     beginResetModel();
-    startFolding();
-    rebuildVisible();
+    adoptStoreList();
+    if (isFiltering())
+        searchEveryPrompt();
+    else
+        m_shown.clear();
     endResetModel();
 }
 
@@ -412,6 +468,6 @@ void PromptListModel::checkInStep()
 {
     // Every change the store makes is announced by one of the signals above. Should a future change forget to,
     // the lists would drift apart; catch that here, where it costs one comparison.
-    if (m_entries.size() != m_store->prompts().size())
+    if (m_prompts.size() != m_store->prompts().size())
         resetPrompts();
 }

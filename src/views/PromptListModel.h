@@ -3,25 +3,29 @@
 
 #pragma once
 
+#include "FoldedTextFinder.h"
 #include "model/PromptSnippet.h"
 
 #include <QAbstractListModel>
+#include <QCache>
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QStringMatcher>
 #include <QUuid>
-#include <future>
 #include <optional>
 
 class PromptStore;
 
-// The library's prompts as a list model, filtered by the search query. It keeps its own copy of the store's list
-// and turns the store's fine-grained announcements into row insertions, removals, moves and data changes, so a
-// view over 10,000 prompts only repaints what changed. The filter lives here too: a keystroke recomputes the
-// visible rows and resets the model, which is cheaper than the thousands of scattered removals a proxy model
-// would announce. A keystroke that lengthens the query only searches the rows still shown, and the results of
-// the last few queries are kept, so deleting back through what was typed costs no search at all.
+// The library's prompts as a list model, filtered by the search query. It holds the store's list as of the store's
+// last announcement (the same list, shared, until the store changes it) and turns the store's fine-grained
+// announcements into row insertions, removals, moves and data changes, so a view over 100,000 prompts only repaints
+// what changed. The filter lives here too: a keystroke recomputes the visible rows and resets the model, which is
+// cheaper than the thousands of scattered removals a proxy model would announce.
+//
+// The search reads the prompts' texts as they are (FoldedTextFinder folds them as it goes), so it never waits for
+// anything to be prepared and keeps no second copy of the library. Each shown row remembers where its first match
+// lies: a keystroke that lengthens the query goes on from there in the rows still shown, instead of from the start of
+// every text. The results of the last few queries are kept, so deleting back through what was typed costs no search.
 class PromptListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -46,10 +50,7 @@ public:
     // The search text as typed. The query is that text trimmed; an empty query shows every prompt.
     void setSearchText(const QString& text);
     QString query() const { return m_query; }
-    bool isFiltering() const { return !m_foldedQuery.isEmpty(); }
-    // Every prompt has its case-folded copies: a search now only compares. Reached soon after the model is built
-    // (the copies are made on a worker thread) and at the latest on the first search.
-    bool isSearchPrepared() const;
+    bool isFiltering() const { return !m_finder.isEmpty(); }
 
     // Typed access for the view and the delegate; `row` is a row of this model.
     const PromptSnippet& snippet(int row) const;
@@ -61,46 +62,40 @@ public:
     // The row showing prompt `id`, or -1 when it is not visible.
     int rowOf(const QUuid& id) const;
 
-    // The filter rule on its own: `foldedQuery` is a trimmed query already case-folded.
-    static bool matches(const QString& foldedTitle, const QString& foldedBody, const QString& foldedQuery);
+    // The filter rule on its own: the prompt's title or body holds the query `finder` looks for, both case-folded.
+    static bool matches(const PromptSnippet& snippet, const FoldedTextFinder& finder);
     // Line feeds become spaces; only as much of the body as two preview lines can show is kept.
     static QString previewText(const QString& body);
 
 private:
-    // Case-folded copies let a keystroke search with a plain case-sensitive scan: folding is the same per-character
-    // mapping Qt::CaseInsensitive applies, done once per prompt instead of on every comparison.
-    struct Entry
+    // A prompt the query matches, and where its first match lies: a position in the title, or the title's length
+    // plus a position in the body (below 2^31: no library file is read beyond 1 GiB).
+    struct Match
     {
-        PromptSnippet snippet;
-        // Set by prepareSearch(), which const searches call.
-        mutable QString foldedTitle;
-        mutable QString foldedBody;
-        // Filled on first use: only the rows that get painted pay for the template scan and the preview.
-        mutable std::optional<int> variableCount;
-        mutable std::optional<QString> preview;
+        int source;
+        int at;
     };
-    struct FoldedTexts
+    // What painting a row needs besides the title, made the first time it is painted. `body` is the text they were
+    // made from: a row whose body has been replaced since does not share it any more.
+    struct RowDetails
     {
-        QString title;
         QString body;
+        std::optional<int> variableCount;
+        std::optional<QString> preview;
     };
 
-    // A single prompt, folded at once.
-    static Entry makeEntry(const PromptSnippet& snippet);
-    // Folding a whole library (tens of milliseconds for 10,000 prompts) runs on a worker thread while the window
-    // is built and painted; the entries stay unfolded until prepareSearch() takes the result, which anything that
-    // searches or changes the entries calls first (waiting only if the worker is not done yet).
-    void startFolding();
-    void prepareSearch() const;
-    bool accepts(const Entry& entry) const;
-    void setFoldedQuery(const QString& folded);
-    void rebuildVisible();
+    // Where the first match in `snippet` lies from `from` on (a position as in Match), or -1.
+    qsizetype firstMatch(const PromptSnippet& snippet, qsizetype from = 0) const;
+    RowDetails& detailsOf(int row) const;
+    void searchEveryPrompt();
+    // `offset`: where the previous query lies in the new one, which holds it.
+    void searchShownPrompts(qsizetype offset);
     void forgetRecentResults();
     // Source row of a visible row; identity while not filtering.
     int sourceRow(int row) const;
-    const Entry& entryAt(int row) const;
-    // First position in m_visible holding a source row >= `source`.
-    qsizetype visiblePosition(int source) const;
+    // First position in m_shown holding a source row >= `source`.
+    qsizetype shownPosition(int source) const;
+    bool isShown(qsizetype position, int source) const;
 
     void insertPrompt(qsizetype source);
     void removePrompt(qsizetype source);
@@ -108,16 +103,17 @@ private:
     void movePrompt(qsizetype from, qsizetype to);
     void resetPrompts();
     void checkInStep();
+    // Takes the store's list as it is now.
+    void adoptStoreList();
 
     PromptStore* m_store;
-    QList<Entry> m_entries; // the store's order
-    QList<int> m_visible; // sorted source rows that match the query; unused while not filtering
+    QList<PromptSnippet> m_prompts; // the store's order
+    QList<Match> m_shown; // sorted by source row: the prompts that match the query; unused while not filtering
     QString m_searchText;
     QString m_query;
-    QString m_foldedQuery;
-    QStringMatcher m_matcher; // over m_foldedQuery, case-sensitive: its skip table is built once per query
-    // Visible rows of recent queries, by folded query; cleared by any change to the prompts.
-    QHash<QString, QList<int>> m_recentResults;
-    // The worker's result for m_entries as they were when it started; invalid once taken.
-    mutable std::future<QList<FoldedTexts>> m_folding;
+    FoldedTextFinder m_finder; // over the trimmed query, case-folded
+    // Matches of recent queries, by folded query; cleared by any change to the prompts.
+    QHash<QString, QList<Match>> m_recentResults;
+    // By prompt id, for the rows painted lately.
+    mutable QCache<QUuid, RowDetails> m_rowDetails;
 };

@@ -333,6 +333,13 @@ QRegion PromptListView::visualRegionForSelection(const QItemSelection& selection
     return region;
 }
 
+void PromptListView::doItemsLayout()
+{
+    // Not QListView's either: it walks every row to place it in its flow, which nothing here reads (rows sit at
+    // restTop()), and with 100,000 prompts that walk alone takes milliseconds after every keystroke.
+    QAbstractItemView::doItemsLayout();
+}
+
 void PromptListView::updateGeometries()
 {
     // Not QListView's: the rows are laid out here, not by its internal flow layout.

@@ -94,6 +94,7 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
+    void doItemsLayout() override;
 
 Q_SIGNALS:
     // A row's copy area was clicked, or Return pressed on the current row.

@@ -42,6 +42,10 @@ constexpr int previewLineLimit = 2;
 constexpr qreal pressedOpacity = 0.7;
 // Room around the card for its own shadow when the row is drawn into an image (lifted rows).
 constexpr qreal liftPadding = 28;
+// Rows whose label layout is kept: several screens' worth.
+constexpr int labelsKept = 64;
+// Resting cards kept, by size and scheme.
+constexpr qsizetype restingCardsKept = 4;
 
 QColor withOpacity(const QColor& color, qreal opacity)
 {
@@ -89,6 +93,7 @@ PromptRowDelegate::PromptRowDelegate(QObject* parent)
     , m_titleFont(LanternFonts::rounded(13.25, QFont::DemiBold))
     , m_previewFont(LanternFonts::system(11.5))
     , m_badgeFont(LanternFonts::system(10, QFont::DemiBold))
+    , m_labels(labelsKept)
 {
 }
 
@@ -214,11 +219,40 @@ void PromptRowDelegate::paintRow(QPainter& painter, const QRectF& card, const QM
 void PromptRowDelegate::paintCard(QPainter& painter, const QRectF& card, const QModelIndex& index,
                                   const RowState& state, LanternColorScheme scheme) const
 {
-    const qreal hover = std::clamp<qreal>(state.hover, 0, 1);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const qreal baseOpacity = painter.opacity();
+    const RestingCard* resting = isResting(painter, card, state) ? &restingCard(painter, card.size(), scheme) : nullptr;
+    if (resting) {
+        painter.drawImage(card.topLeft() - resting->origin, resting->below);
+    } else {
+        paintBelowLabel(painter, card, state, scheme);
+        paintActions(painter, card, state, scheme);
+    }
 
+    painter.save();
+    if (state.pressedPart == Part::copyArea)
+        painter.setOpacity(baseOpacity * pressedOpacity);
+    paintLabel(painter, card, index, scheme);
+    painter.restore();
+
+    if (resting)
+        painter.drawImage(card.topLeft() - resting->origin, resting->above);
+    else
+        LanternSurfaces::paintCardBorder(painter, card, scheme,
+                                         cardStyle(scheme, std::clamp<qreal>(state.hover, 0, 1)));
+    if (state.keyboardFocus) {
+        LanternSurfaces::strokeInside(painter, card, cornerRadius, 2,
+                                      withOpacity(LanternTheme::systemBlue(scheme), 0.6));
+    }
+    painter.restore();
+}
+
+void PromptRowDelegate::paintBelowLabel(QPainter& painter, const QRectF& card, const RowState& state,
+                                        LanternColorScheme scheme) const
+{
+    const qreal hover = std::clamp<qreal>(state.hover, 0, 1);
     // The card's shadow cross-fades between its resting and elevated forms: both stay cached, where an
     // in-between elevation would blur a new shadow on every frame of the hover animation.
     const qreal baseOpacity = painter.opacity();
@@ -231,8 +265,7 @@ void PromptRowDelegate::paintCard(QPainter& painter, const QRectF& card, const Q
         LanternSurfaces::paintCardShadow(painter, card, scheme, cardStyle(scheme, 1));
     }
     painter.setOpacity(baseOpacity);
-    const LanternSurfaces::CardStyle style = cardStyle(scheme, hover);
-    LanternSurfaces::paintCardBackground(painter, card, scheme, style);
+    LanternSurfaces::paintCardBackground(painter, card, scheme, cardStyle(scheme, hover));
 
     // Accent bar along the leading edge.
     const QRectF accent(card.left() + 1, card.center().y() - accentHeight / 2, accentWidth, accentHeight);
@@ -246,21 +279,63 @@ void PromptRowDelegate::paintCard(QPainter& painter, const QRectF& card, const Q
     painter.setOpacity(baseOpacity);
 
     paintHandle(painter, card, state, scheme);
+}
 
-    painter.save();
-    if (state.pressedPart == Part::copyArea)
-        painter.setOpacity(baseOpacity * pressedOpacity);
-    paintLabel(painter, card, index, scheme);
-    painter.restore();
+bool PromptRowDelegate::isResting(const QPainter& painter, const QRectF& card, const RowState& state)
+{
+    if (state.hover > 0 || state.lift > 0 || state.isDragging || state.pressedPart != Part::none
+        || painter.opacity() != 1)
+        return false;
+    // Only where the images land on whole device pixels, as the card itself would: a card moving between places, or
+    // scaled, is drawn as it is.
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate)
+        return false;
+    const QPointF topLeft = transform.map(card.topLeft());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const auto whole = [](qreal value) { return value == std::round(value); };
+    return whole(topLeft.x()) && whole(topLeft.y()) && whole(card.width() * ratio) && whole(card.height() * ratio);
+}
 
-    paintActions(painter, card, state, scheme);
-
-    LanternSurfaces::paintCardBorder(painter, card, scheme, style);
-    if (state.keyboardFocus) {
-        LanternSurfaces::strokeInside(painter, card, cornerRadius, 2,
-                                      withOpacity(LanternTheme::systemBlue(scheme), 0.6));
+const PromptRowDelegate::RestingCard& PromptRowDelegate::restingCard(const QPainter& painter, const QSizeF& size,
+                                                                     LanternColorScheme scheme) const
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    for (const RestingCard& card : m_restingCards) {
+        if (card.size == size && card.scheme == scheme && card.ratio == ratio)
+            return card;
     }
-    painter.restore();
+    // A few sizes at most (the window is resized rarely): the oldest goes.
+    if (m_restingCards.size() >= restingCardsKept)
+        m_restingCards.removeFirst();
+
+    RestingCard card;
+    card.size = size;
+    card.scheme = scheme;
+    card.ratio = ratio;
+    const QMarginsF reach = LanternShadows::extent(LanternSurfaces::cardShadow(scheme, cardStyle(scheme, 0)));
+    card.origin = QPointF(std::ceil(reach.left()), std::ceil(reach.top()));
+    const QSizeF imageSize(card.origin.x() + size.width() + std::ceil(reach.right()),
+                           card.origin.y() + size.height() + std::ceil(reach.bottom()));
+    const QRectF rect(card.origin, size);
+    const auto paintInto = [&](QImage& image, const auto& paint) {
+        image = QImage((imageSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter imagePainter(&image);
+        imagePainter.setRenderHint(QPainter::Antialiasing);
+        imagePainter.setRenderHint(QPainter::TextAntialiasing);
+        paint(imagePainter);
+    };
+    const RowState rest;
+    paintInto(card.below, [&](QPainter& p) {
+        paintBelowLabel(p, rect, rest, scheme);
+        paintActions(p, rect, rest, scheme);
+    });
+    paintInto(card.above,
+              [&](QPainter& p) { LanternSurfaces::paintCardBorder(p, rect, scheme, cardStyle(scheme, 0)); });
+    m_restingCards.append(std::move(card));
+    return m_restingCards.constLast();
 }
 
 void PromptRowDelegate::paintHandle(QPainter& painter, const QRectF& card, const RowState& state,
@@ -310,78 +385,102 @@ qreal PromptRowDelegate::paintBadge(QPainter& painter, const QPointF& topLeft, q
     return size.width();
 }
 
+const PromptRowDelegate::LabelLayout& PromptRowDelegate::labelLayout(const QModelIndex& index, qreal width) const
+{
+    const QString title = index.data(Qt::DisplayRole).toString();
+    const QString preview = index.data(PromptListModel::PreviewRole).toString();
+    const int variables = index.data(PromptListModel::VariableCountRole).toInt();
+    const QUuid id = index.data(PromptListModel::IdRole).value<QUuid>();
+    if (const LabelLayout* cached = m_labels.object(id); cached && cached->width == width
+        && cached->variables == variables && cached->title == title && cached->preview == preview)
+        return *cached;
+
+    auto* label = new LabelLayout;
+    label->title = title;
+    label->preview = preview;
+    label->variables = variables;
+    label->width = width;
+
+    const QFontMetricsF titleMetrics(m_titleFont);
+    label->badge = variables > 0 ? badgeSize(variables) : QSizeF();
+    label->titleRowHeight = std::max(titleMetrics.height(), label->badge.height());
+
+    // Up to two lines of preview; the second ends in an ellipsis when the text goes on.
+    const QFontMetricsF previewMetrics(m_previewFont);
+    label->previewLayout = std::make_unique<QTextLayout>(preview, m_previewFont);
+    QTextLayout& layout = *label->previewLayout;
+    QTextOption wrapping(Qt::AlignLeft);
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrapping);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    while (label->previewLines < previewLineLimit) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        ++label->previewLines;
+    }
+    layout.endLayout();
+    const bool hasPreview = !preview.isEmpty();
+    const qreal previewHeight = hasPreview ? previewMetrics.lineSpacing() * static_cast<qreal>(label->previewLines) : 0;
+    label->stackHeight = label->titleRowHeight + (hasPreview ? labelSpacing + previewHeight : 0);
+    if (label->previewLines > 0) {
+        const QTextLine last = layout.lineAt(label->previewLines - 1);
+        label->lastLineCut = last.textStart() + last.textLength() < preview.size();
+        if (label->lastLineCut)
+            label->cutLastLine = previewMetrics.elidedText(preview.mid(last.textStart()), Qt::ElideRight, width);
+    }
+
+    // Title on one line, cut with an ellipsis so the badge always fits beside it.
+    QString oneLine = title;
+    oneLine.replace(u'\n', u' ');
+    const qreal badgeRoom = variables > 0 ? label->badge.width() + titleRowSpacing : 0;
+    label->titleWidth = std::min(titleMetrics.horizontalAdvance(oneLine), std::max<qreal>(0, width - badgeRoom));
+    label->shownTitle = titleMetrics.elidedText(oneLine, Qt::ElideRight, label->titleWidth + 0.5);
+    label->shownTitleWidth = label->shownTitle.isEmpty() ? 0 : titleMetrics.horizontalAdvance(label->shownTitle);
+
+    m_labels.insert(id, label);
+    return *label;
+}
+
 void PromptRowDelegate::paintLabel(QPainter& painter, const QRectF& card, const QModelIndex& index,
                                    LanternColorScheme scheme) const
 {
     const QRectF area = copyAreaRect(card);
     if (area.width() <= 0)
         return;
-    const QString title = index.data(Qt::DisplayRole).toString();
-    const QString preview = index.data(PromptListModel::PreviewRole).toString();
-    const int variables = index.data(PromptListModel::VariableCountRole).toInt();
-
+    const LabelLayout& label = labelLayout(index, area.width());
     const QFontMetricsF titleMetrics(m_titleFont);
-    const QSizeF badge = variables > 0 ? badgeSize(variables) : QSizeF();
-    const qreal titleRowHeight = std::max(titleMetrics.height(), badge.height());
-
-    // Up to two lines of preview; the second ends in an ellipsis when the text goes on.
     const QFontMetricsF previewMetrics(m_previewFont);
-    QTextLayout layout(preview, m_previewFont);
-    QTextOption wrapping(Qt::AlignLeft);
-    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(wrapping);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QList<QTextLine> lines;
-    while (lines.size() < previewLineLimit) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(area.width());
-        lines.append(line);
-    }
-    layout.endLayout();
-    const bool hasPreview = !preview.isEmpty();
-    const qreal previewHeight = hasPreview ? previewMetrics.lineSpacing() * static_cast<qreal>(lines.size()) : 0;
-    const qreal stackHeight = titleRowHeight + (hasPreview ? labelSpacing + previewHeight : 0);
-    const qreal top = card.center().y() - stackHeight / 2;
+    const qreal top = card.center().y() - label.stackHeight / 2;
 
-    // Title on one line, cut with an ellipsis so the badge always fits beside it.
-    QString oneLine = title;
-    oneLine.replace(u'\n', u' ');
-    const qreal badgeRoom = variables > 0 ? badge.width() + titleRowSpacing : 0;
-    const qreal titleWidth
-        = std::min(titleMetrics.horizontalAdvance(oneLine), std::max<qreal>(0, area.width() - badgeRoom));
-    const QString shownTitle = titleMetrics.elidedText(oneLine, Qt::ElideRight, titleWidth + 0.5);
     painter.setFont(m_titleFont);
     painter.setPen(LanternTheme::primaryText(scheme));
-    const QRectF titleRect(area.left(), top + (titleRowHeight - titleMetrics.height()) / 2, titleWidth + 1,
+    const QRectF titleRect(area.left(), top + (label.titleRowHeight - titleMetrics.height()) / 2, label.titleWidth + 1,
                            titleMetrics.height());
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle);
-    if (variables > 0) {
-        const qreal shownWidth = shownTitle.isEmpty() ? 0 : titleMetrics.horizontalAdvance(shownTitle);
-        paintBadge(painter, QPointF(area.left() + shownWidth + (shownTitle.isEmpty() ? 0 : titleRowSpacing), top),
-                   titleRowHeight, variables);
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.shownTitle);
+    if (label.variables > 0) {
+        paintBadge(
+            painter,
+            QPointF(area.left() + label.shownTitleWidth + (label.shownTitle.isEmpty() ? 0 : titleRowSpacing), top),
+            label.titleRowHeight, label.variables);
     }
 
-    if (!hasPreview)
+    if (label.preview.isEmpty())
         return;
     painter.setFont(m_previewFont);
     painter.setPen(LanternTheme::secondaryText(scheme));
-    const qreal previewTop = top + titleRowHeight + labelSpacing;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QTextLine& line = lines.at(i);
+    const qreal previewTop = top + label.titleRowHeight + labelSpacing;
+    for (int i = 0; i < label.previewLines; ++i) {
+        const QTextLine line = label.previewLayout->lineAt(i);
         const qreal y = previewTop + previewMetrics.lineSpacing() * static_cast<qreal>(i);
-        const bool last = i == lines.size() - 1;
-        const bool cut = last && line.textStart() + line.textLength() < preview.size();
-        if (!cut) {
+        if (i < label.previewLines - 1 || !label.lastLineCut) {
             line.draw(&painter, QPointF(area.left(), y - line.y()));
             continue;
         }
-        const QString rest = preview.mid(line.textStart());
         painter.drawText(QRectF(area.left(), y, area.width(), previewMetrics.lineSpacing()),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         previewMetrics.elidedText(rest, Qt::ElideRight, area.width()));
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label.cutLastLine);
     }
 }
 

@@ -5,8 +5,13 @@
 
 #include "design/LanternTheme.h"
 
+#include <QCache>
 #include <QFont>
+#include <QImage>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QUuid>
+#include <memory>
 
 class QPainter;
 
@@ -65,10 +70,53 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // A resting card's look apart from its label, drawn once per size and scheme: below the label its shadow,
+    // background, accent bar, handle and buttons (none of which the label overlaps), over it the border. Every row in
+    // view is repainted on every keystroke, and painting those shapes and their gradients again is most of what the
+    // rows cost besides their text.
+    struct RestingCard
+    {
+        QSizeF size;
+        LanternColorScheme scheme = LanternColorScheme::light;
+        qreal ratio = 1;
+        QPointF origin; // where the card's top left lies in the images
+        QImage below;
+        QImage above;
+    };
+
     // The card and everything on it, with the card's own shadow, at scale 1 and full opacity.
     void paintCard(QPainter& painter, const QRectF& card, const QModelIndex& index, const RowState& state,
                    LanternColorScheme scheme) const;
+    // Shadow, background, accent bar and handle.
+    void paintBelowLabel(QPainter& painter, const QRectF& card, const RowState& state, LanternColorScheme scheme) const;
+    // Not hovered, pressed, dragged or lifted, on whole device pixels: the card looks like its RestingCard.
+    static bool isResting(const QPainter& painter, const QRectF& card, const RowState& state);
+    const RestingCard& restingCard(const QPainter& painter, const QSizeF& size, LanternColorScheme scheme) const;
     void paintHandle(QPainter& painter, const QRectF& card, const RowState& state, LanternColorScheme scheme) const;
+    // The title, cut to fit beside the badge, and the two preview lines, laid out once for a row's texts and width:
+    // shaping the text is most of what painting a row costs, and a keystroke repaints every row in view.
+    struct LabelLayout
+    {
+        // What the layout was made from.
+        QString title;
+        QString preview;
+        int variables = 0;
+        qreal width = 0;
+
+        QString shownTitle;
+        qreal titleWidth = 0;
+        qreal shownTitleWidth = 0;
+        QSizeF badge;
+        qreal titleRowHeight = 0;
+        std::unique_ptr<QTextLayout> previewLayout;
+        int previewLines = 0;
+        // The preview goes on beyond its last line, which then shows `cutLastLine`, ending in an ellipsis.
+        bool lastLineCut = false;
+        QString cutLastLine;
+        qreal stackHeight = 0;
+    };
+
+    const LabelLayout& labelLayout(const QModelIndex& index, qreal width) const;
     void paintLabel(QPainter& painter, const QRectF& card, const QModelIndex& index, LanternColorScheme scheme) const;
     void paintActions(QPainter& painter, const QRectF& card, const RowState& state, LanternColorScheme scheme) const;
     qreal paintBadge(QPainter& painter, const QPointF& topLeft, qreal rowHeight, int count) const;
@@ -77,4 +125,7 @@ private:
     QFont m_titleFont;
     QFont m_previewFont;
     QFont m_badgeFont;
+    // By prompt id, for the rows painted lately.
+    mutable QCache<QUuid, LabelLayout> m_labels;
+    mutable QList<RestingCard> m_restingCards;
 };

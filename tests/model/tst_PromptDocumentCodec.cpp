@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -120,6 +121,9 @@ private slots:
     void readsOnlyTheGivenBytesInPlace();
     void refusesToEncodeUnwritableValues_data();
     void refusesToEncodeUnwritableValues();
+    void streamsTheSameBytesInPieces_data();
+    void streamsTheSameBytesInPieces();
+    void streamingStopsWhenAWriteFails();
 };
 
 void tst_PromptDocumentCodec::roundTripKeepsEveryField_data()
@@ -568,6 +572,11 @@ void tst_PromptDocumentCodec::refusesToEncodeUnwritableValues_data()
     QTest::newRow("lone surrogate in a title") << documentOf({ snippet(highSurrogate, u"B"_s) });
     QTest::newRow("lone surrogate in a later prompt")
         << documentOf({ snippet(u"T"_s, u"B"_s), snippet(u"T"_s, u"B"_s + lowSurrogate) });
+    QList<PromptSnippet> many;
+    for (int i = 0; i < 5000; ++i)
+        many.append(snippet(u"T"_s, i == 2600 ? u"B"_s + lowSurrogate : u"B"_s));
+    // Streamed, a library this size is encoded in chunks on two threads.
+    QTest::newRow("lone surrogate among thousands of prompts") << documentOf(many);
     QTest::newRow("NaN time") << documentOf({ snippet(u"T"_s, u"B"_s, std::nan("")) });
     QTest::newRow("infinite time") << documentOf(
         { snippet(u"T"_s, u"B"_s, 1, std::numeric_limits<double>::infinity()) });
@@ -580,6 +589,55 @@ void tst_PromptDocumentCodec::refusesToEncodeUnwritableValues()
     QFETCH(PromptDocument, document);
 
     QVERIFY(!PromptDocumentCodec::encode(document));
+    // Streamed, the encoding fails as well, whatever it handed over before.
+    QVERIFY(!PromptDocumentCodec::encode(document, [](QByteArrayView) { return true; }));
+}
+
+// Texts longer than a piece, control characters that grow sixfold, and surrogate pairs at every offset around the
+// places where a long text is cut for writing: the pieces together are exactly the bytes of the whole document.
+void tst_PromptDocumentCodec::streamsTheSameBytesInPieces_data()
+{
+    QTest::addColumn<PromptDocument>("document");
+
+    const QString rocket = u"🚀"_s;
+    QString pairsEverywhere;
+    for (int i = 0; i < 3 * 4096; ++i)
+        pairsEverywhere += i % 7 == 0 ? rocket : u"é"_s;
+    QList<PromptSnippet> many;
+    for (int i = 0; i < 3000; ++i)
+        many.append(snippet(u"Prompt %1"_s.arg(i), u"Body %1 with \"quotes\", a tab\t and {{file}}"_s.arg(i)));
+
+    QTest::newRow("empty") << documentOf({});
+    QTest::newRow("one small prompt") << documentOf({ snippet(u"T"_s, u"B"_s) });
+    QTest::newRow("surrogate pairs across the cuts of a long text") << documentOf({ snippet(u"T"_s, pairsEverywhere) });
+    QTest::newRow("a body of control characters larger than a piece")
+        << documentOf({ snippet(u"T"_s, QString(100'000, QChar(u'\x01'))) });
+    QTest::newRow("many prompts over many pieces") << documentOf(many);
+}
+
+void tst_PromptDocumentCodec::streamsTheSameBytesInPieces()
+{
+    QFETCH(PromptDocument, document);
+
+    QByteArray streamed;
+    qsizetype largestPiece = 0;
+    QVERIFY(PromptDocumentCodec::encode(document, [&](QByteArrayView piece) {
+        streamed += piece;
+        largestPiece = std::max(largestPiece, piece.size());
+        return true;
+    }));
+    QCOMPARE(streamed, PromptDocumentCodec::encode(document).value());
+    QVERIFY(largestPiece <= PromptDocumentCodec::encodedPieceSize);
+}
+
+void tst_PromptDocumentCodec::streamingStopsWhenAWriteFails()
+{
+    QList<PromptSnippet> many;
+    for (int i = 0; i < 20000; ++i)
+        many.append(snippet(u"Prompt %1"_s.arg(i), QString(100, u'x')));
+    int pieces = 0;
+    QVERIFY(!PromptDocumentCodec::encode(documentOf(many), [&pieces](QByteArrayView) { return ++pieces < 2; }));
+    QCOMPARE(pieces, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_PromptDocumentCodec)

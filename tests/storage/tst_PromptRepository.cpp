@@ -6,11 +6,13 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -52,7 +54,10 @@ private slots:
 
     void saveWritesThroughSymbolicLinks_data();
     void saveWritesThroughSymbolicLinks();
+    void savedIdentityIsTheOneReadBack_data();
     void savedIdentityIsTheOneReadBack();
+    void contentHashIgnoresHowBytesArrive();
+    void unencodableSaveLeavesTheFileAlone();
     void staleTemporaryFilesAreRemovedAndNothingElse();
 
     void keepAsideMovesFileBeside();
@@ -406,11 +411,22 @@ void tst_PromptRepository::saveWritesThroughSymbolicLinks()
     QCOMPARE(folderEntries(path(u"dotfiles"_s)), expected);
 }
 
+void tst_PromptRepository::savedIdentityIsTheOneReadBack_data()
+{
+    QTest::addColumn<int>("prompts");
+    QTest::addColumn<int>("bodyLength");
+    QTest::newRow("a few prompts") << 4 << 30;
+    // Written in many pieces, hashed in many blocks.
+    QTest::newRow("several megabytes") << 3000 << 1000;
+}
+
 void tst_PromptRepository::savedIdentityIsTheOneReadBack()
 {
+    QFETCH(int, prompts);
+    QFETCH(int, bodyLength);
     const PromptRepository repository(m_dir->path());
     LibraryFileIdentity written;
-    QCOMPARE(repository.save(makeDocument(4, 30), repository.filePath(), &written), SaveResult());
+    QCOMPARE(repository.save(makeDocument(prompts, bodyLength), repository.filePath(), &written), SaveResult());
     const auto loaded = repository.loadDocumentWithIdentity(repository.filePath());
     QVERIFY(loaded);
     QCOMPARE(loaded.value().identity, written);
@@ -422,6 +438,44 @@ void tst_PromptRepository::savedIdentityIsTheOneReadBack()
     const auto touched = repository.loadDocumentWithIdentity(repository.filePath());
     QCOMPARE(touched.value().identity.contentHash, written.contentHash);
     QVERIFY(!PromptRepository::statusOf(path(u"absent.json"_s)).value().exists());
+}
+
+// A save hashes the file as it writes it, in pieces of its own; reading hashes it whole. Both must agree for any cut.
+void tst_PromptRepository::contentHashIgnoresHowBytesArrive()
+{
+    QByteArray bytes(200'000, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (char& byte : bytes)
+        byte = static_cast<char>(random.bounded(256));
+    const quint64 whole = LibraryFileIdentity::hashOf(bytes);
+    for (int round = 0; round < 50; ++round) {
+        ContentHash hash;
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            const qsizetype piece = std::min<qsizetype>(bytes.size() - at, random.bounded(round % 2 ? 70'000 : 300));
+            hash.add(QByteArrayView(bytes).sliced(at, piece));
+            at += piece;
+        }
+        QCOMPARE(hash.result(), whole);
+    }
+    QVERIFY(LibraryFileIdentity::hashOf(bytes.left(bytes.size() - 1)) != whole);
+}
+
+// A text that is not valid Unicode stops the save part way through writing: the library stays as it was and the
+// half-written temporary file goes.
+void tst_PromptRepository::unencodableSaveLeavesTheFileAlone()
+{
+    const PromptRepository repository(m_dir->path());
+    const PromptDocument saved = makeDocument(2, 10);
+    QCOMPARE(repository.save(saved, repository.filePath()), SaveResult());
+    PromptDocument broken = makeDocument(3000, 1000);
+    broken.prompts.last().body += QChar(char16_t(0xD800));
+
+    const SaveResult result = repository.save(broken, repository.filePath());
+    QVERIFY(result);
+    QCOMPARE(result->errorNumber(), EILSEQ);
+    QCOMPARE(readBytes(repository.filePath()), encoded(saved));
+    QCOMPARE(folderEntries(m_dir->path()), QStringList { u"prompts.json"_s });
 }
 
 void tst_PromptRepository::staleTemporaryFilesAreRemovedAndNothingElse()

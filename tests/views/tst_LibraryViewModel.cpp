@@ -150,8 +150,7 @@ private Q_SLOTS:
         QCOMPARE(modelTitles(model), expectedTitles(store.prompts(), search));
         QCOMPARE(storeIndexes(model), expectedStoreIndexes(store, modelTitles(model)));
         QCOMPARE(moved.size(), expectMoveSignal ? 1 : 0);
-        // Whatever the change, every prompt ends up prepared for searching.
-        QTRY_VERIFY(model.isSearchPrepared());
+        // Whatever the change, a new search finds the prompts as they are now.
         model.setSearchText(u"e"_s);
         QCOMPARE(modelTitles(model), expectedTitles(store.prompts(), u"e"_s));
     }
@@ -215,19 +214,20 @@ private Q_SLOTS:
         QCOMPARE(modelTitles(model), expectedTitles(library.store->prompts(), search));
     }
 
-    // Random texts over letters whose case folding is not plain ASCII: the folded-copy search must agree with
-    // Qt's case-insensitive search for every query, whether the first search comes while the folded copies are
-    // still being made or after.
+    // Random texts over letters whose case folding is not plain ASCII: the search must agree with Qt's
+    // case-insensitive search for every query, whether each query is searched on its own or typed letter by letter
+    // and deleted again (each letter then goes on from the previous query's matches, and deleting finds remembered
+    // results).
     void searchAgreesWithCaseInsensitiveContains_data()
     {
-        QTest::addColumn<bool>("waitForFolding");
-        QTest::newRow("searched as soon as the list is built") << false;
-        QTest::newRow("searched once the folded copies are ready") << true;
+        QTest::addColumn<bool>("typeLetterByLetter");
+        QTest::newRow("each query on its own") << false;
+        QTest::newRow("typed letter by letter and deleted again") << true;
     }
 
     void searchAgreesWithCaseInsensitiveContains()
     {
-        QFETCH(bool, waitForFolding);
+        QFETCH(bool, typeLetterByLetter);
         const QString alphabet = u"aAbBßẞéÉöÖσΣςıİkK  \u2028"_s;
         QRandomGenerator random(20240611);
         const auto text = [&](int length) {
@@ -242,12 +242,53 @@ private Q_SLOTS:
                 PromptSnippet::make(text(1 + random.bounded(10)) + QString::number(i), text(random.bounded(30))));
         TemporaryLibrary library(prompts);
         PromptListModel model(library.store.get());
-        if (waitForFolding)
-            QTRY_VERIFY(model.isSearchPrepared());
         for (int i = 0; i < 300; ++i) {
             const QString search = text(1 + random.bounded(3));
-            model.setSearchText(search);
-            QCOMPARE(modelTitles(model), expectedTitles(library.store->prompts(), search));
+            QStringList steps { search };
+            if (typeLetterByLetter) {
+                steps.clear();
+                for (qsizetype length = 1; length <= search.size(); ++length)
+                    steps.append(search.left(length));
+                for (qsizetype length = search.size() - 1; length >= 0; --length)
+                    steps.append(search.left(length));
+            }
+            for (const QString& step : std::as_const(steps)) {
+                model.setSearchText(step);
+                QCOMPARE(modelTitles(model), expectedTitles(library.store->prompts(), step));
+            }
+        }
+    }
+
+    // A library large enough for the search to be shared between threads in chunks: typing letter by letter and
+    // deleting again must find exactly the prompts a plain case-insensitive search finds, in order.
+    void searchesALargeLibraryInChunks()
+    {
+        const QString alphabet = u"aAbBcCéÉ kK\u212A"_s;
+        QRandomGenerator random(7);
+        const auto text = [&](int length) {
+            QString result;
+            for (int i = 0; i < length; ++i)
+                result.append(alphabet.at(random.bounded(alphabet.size())));
+            return result;
+        };
+        QList<PromptSnippet> prompts;
+        for (int i = 0; i < 9000; ++i)
+            prompts.append(
+                PromptSnippet::make(text(1 + random.bounded(6)) + QString::number(i), text(random.bounded(40))));
+        TemporaryLibrary library(prompts);
+        PromptListModel model(library.store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (int i = 0; i < 8; ++i) {
+            const QString search = text(2 + random.bounded(3));
+            QStringList steps;
+            for (qsizetype length = 1; length <= search.size(); ++length)
+                steps.append(search.left(length));
+            for (qsizetype length = search.size() - 1; length >= 0; --length)
+                steps.append(search.left(length));
+            for (const QString& step : std::as_const(steps)) {
+                model.setSearchText(step);
+                QCOMPARE(modelTitles(model), expectedTitles(library.store->prompts(), step));
+            }
         }
     }
 
