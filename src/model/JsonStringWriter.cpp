@@ -4,7 +4,6 @@
 #include "JsonStringWriter.h"
 
 #include <QChar>
-#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -165,14 +164,9 @@ QUILLBOX_SIXTEEN_AT_A_TIME_TARGET char* sixteenAtATime(const char16_t* unit, con
         const int written = static_cast<int>(_mm_popcnt_u64(inUse));
         _mm512_mask_storeu_epi8(cursor, _bzhi_u64(~0ULL, unsigned(written)), _mm512_maskz_compress_epi8(inUse, bytes));
         cursor += written;
-        // Where the next sixteen start does not wait for this sixteen's classification, unless a unit went apart.
-        if (!apart) [[likely]] {
-            unit += std::min<qsizetype>(left, 16);
-        } else {
-            unit += std::popcount(unsigned(taken));
-            if (!writeOne(unit, end, cursor))
-                return nullptr;
-        }
+        unit += std::popcount(unsigned(taken));
+        if (apart && !writeOne(unit, end, cursor))
+            return nullptr;
     }
     return cursor;
 }
