@@ -3,9 +3,11 @@
 
 #include "GeneratedLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -76,4 +78,18 @@ PromptDocument generatedLibrary(int promptCount)
         document.prompts.append(snippet);
     }
     return document;
+}
+
+std::string takeBaselineOption(int& argc, char** argv)
+{
+    std::string baseline;
+    const std::string_view baselineOption = "--baseline=";
+    char** const end = std::remove_if(argv + 1, argv + argc, [&](const char* argument) {
+        if (!std::string_view(argument).starts_with(baselineOption))
+            return false;
+        baseline = std::string_view(argument).substr(baselineOption.size());
+        return true;
+    });
+    argc = static_cast<int>(end - argv);
+    return baseline;
 }

@@ -256,15 +256,7 @@ void measureStartup(benchmark::State& state, const char* binary, const LibraryFo
 
 int main(int argc, char** argv)
 {
-    std::string baseline;
-    const std::string_view baselineOption = "--baseline=";
-    const auto end = std::remove_if(argv + 1, argv + argc, [&](const char* argument) {
-        if (!std::string_view(argument).starts_with(baselineOption))
-            return false;
-        baseline = std::string_view(argument).substr(baselineOption.size());
-        return true;
-    });
-    argc = static_cast<int>(end - argv);
+    const std::string baseline = takeBaselineOption(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

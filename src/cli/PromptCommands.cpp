@@ -290,7 +290,9 @@ int show(const PromptRepository& repository, const Options& options)
     return ExitStatus::success;
 }
 
-int render(const PromptRepository& repository, const Options& options)
+// The text of the prompt options name, filled in with the values options give; or the exit status when the library
+// cannot be read, no single prompt fits the name, or the values are not usable.
+std::variant<QString, int> filledPrompt(const PromptRepository& repository, const Options& options)
 {
     const std::optional<QList<PromptSnippet>> prompts = readLibrary(repository, options);
     if (!prompts)
@@ -298,7 +300,12 @@ int render(const PromptRepository& repository, const Options& options)
     const std::variant<qsizetype, int> found = findPrompt(*prompts, options);
     if (const int* status = std::get_if<int>(&found))
         return *status;
-    const std::variant<QString, int> text = filledText(prompts->at(std::get<qsizetype>(found)), options);
+    return filledText(prompts->at(std::get<qsizetype>(found)), options);
+}
+
+int render(const PromptRepository& repository, const Options& options)
+{
+    const std::variant<QString, int> text = filledPrompt(repository, options);
     if (const int* status = std::get_if<int>(&text))
         return *status;
     Console::writeOutput(std::get<QString>(text) + u'\n');
@@ -307,13 +314,7 @@ int render(const PromptRepository& repository, const Options& options)
 
 int copy(const PromptRepository& repository, const Options& options)
 {
-    const std::optional<QList<PromptSnippet>> prompts = readLibrary(repository, options);
-    if (!prompts)
-        return ExitStatus::libraryUnreadable;
-    const std::variant<qsizetype, int> found = findPrompt(*prompts, options);
-    if (const int* status = std::get_if<int>(&found))
-        return *status;
-    const std::variant<QString, int> text = filledText(prompts->at(std::get<qsizetype>(found)), options);
+    const std::variant<QString, int> text = filledPrompt(repository, options);
     if (const int* status = std::get_if<int>(&text))
         return *status;
     return putOnClipboard(repository, options, std::get<QString>(text));
