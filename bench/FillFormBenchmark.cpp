@@ -4,7 +4,9 @@
 // Long prompt bodies on the two screens that show a whole body: the fill form (its live preview) and the editor.
 // Bodies of 1 KB, 256 KB, 1 MB and 5 MB, lines of prose with one {{name}} placeholder on the first line.
 //
-//   Open/...       the screen built, shown and painted once (grab() of the window), the window 460x640.
+//   Open/...       the screen built, shown and painted once (grab() of the window), the window 460x640. The editor
+//                  shows a long body's beginning and takes in the rest a slice per turn of the event loop:
+//                  `loaded_ms` is the time until it holds the whole body, `load_turn_max_ms` its longest turn.
 //   Keystroke/...  one key typed into the screen's field (fill form: the variable's field, which re-renders the
 //                  preview; editor: the body, at its start), the posted events handled and the window repainted.
 //                  Letters and Backspace take turns, so the text stays the same length.
@@ -290,7 +292,27 @@ QWidget* previewViewport(Screen screen, QWidget* widget)
     return preview ? preview->viewport() : nullptr;
 }
 
-Timed openOnce(Screen screen, const QString& text, double* residentAfter = nullptr, double* peak = nullptr)
+// The editor takes a long body in slices once it is open: the turns of the event loop until it has all of it.
+struct Loading
+{
+    double wallMs = 0;
+    double longestTurnMs = 0;
+};
+
+Loading finishLoading(QWidget* widget)
+{
+    Loading loading;
+    auto* editor = qobject_cast<PromptEditorView*>(widget);
+    while (editor && !editor->isBodyLoaded()) {
+        const Timed turn = timed([] { QCoreApplication::processEvents(); });
+        loading.wallMs += turn.wallMs;
+        loading.longestTurnMs = std::max(loading.longestTurnMs, turn.wallMs);
+    }
+    return loading;
+}
+
+Timed openOnce(Screen screen, const QString& text, double* residentAfter = nullptr, double* peak = nullptr,
+               Loading* loading = nullptr)
 {
     resetPeakResident();
     std::unique_ptr<QWidget> widget;
@@ -298,6 +320,9 @@ Timed openOnce(Screen screen, const QString& text, double* residentAfter = nullp
         widget = makeScreen(screen, text);
         showAndPaint(widget.get());
     });
+    const Loading rest = finishLoading(widget.get());
+    if (loading)
+        *loading = rest;
     if (residentAfter)
         *residentAfter = residentMegabytes();
     if (peak)
@@ -312,6 +337,7 @@ std::unique_ptr<QWidget> openForTyping(Screen screen, const QString& text)
 {
     std::unique_ptr<QWidget> widget = makeScreen(screen, text);
     showAndPaint(widget.get());
+    finishLoading(widget.get());
     QApplication::setActiveWindow(widget.get());
     QWidget* target = keyTarget(screen, widget.get());
     if (target)
@@ -355,12 +381,17 @@ void openScreen(benchmark::State& state, Screen screen)
     double peak = 0;
     double cpuMs = 0;
     std::vector<double> wall;
+    std::vector<double> loadedWall;
+    double longestTurn = 0;
     for (auto _ : state) {
         double residentAfter = 0;
         double peakDuring = 0;
-        const Timed open = openOnce(screen, text, &residentAfter, &peakDuring);
+        Loading loading;
+        const Timed open = openOnce(screen, text, &residentAfter, &peakDuring, &loading);
         state.SetIterationTime(open.wallMs / 1e3);
         wall.push_back(open.wallMs);
+        loadedWall.push_back(open.wallMs + loading.wallMs);
+        longestTurn = std::max(longestTurn, loading.longestTurnMs);
         cpuMs += open.cpuMs;
         resident = std::max(resident, residentAfter);
         peak = std::max(peak, peakDuring);
@@ -373,6 +404,10 @@ void openScreen(benchmark::State& state, Screen screen)
     state.counters["rss_MB"] = resident;
     state.counters["rss_growth_MB"] = resident - residentBefore;
     state.counters["rss_peak_MB"] = peak;
+    if (screen == Screen::editor) {
+        state.counters["loaded_ms"] = percentile(loadedWall, 0.5);
+        state.counters["load_turn_max_ms"] = longestTurn;
+    }
 }
 
 void typeIntoScreen(benchmark::State& state, Screen screen)

@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +38,28 @@ constexpr int captionSpacing = 7;
 constexpr int bodyInset = 7;
 constexpr int bodyMinimumHeight = 220;
 constexpr int variablesInset = 12;
+
+// A long body is put into the editor a slice at a time: the first when the screen is built, the others one per turn
+// of the event loop. A text document takes in a few tens of thousands of characters a millisecond, so the first
+// slice costs the opening a few milliseconds and no later one holds up the screen for long.
+constexpr qsizetype firstBodySlice = 64 * 1024;
+constexpr qsizetype laterBodySlice = 192 * 1024;
+
+// Where the slice of `text` from `from` ends: after the last line break that leaves it at most `size` long, or after
+// the next one if its first line is longer. Whole lines only, so that no surrogate pair or CR LF is cut in two and
+// no line is laid out again each time more of it arrives (a line with no break in it comes in one piece).
+qsizetype sliceEnd(const QString& text, qsizetype from, qsizetype size)
+{
+    if (text.size() - from <= size) {
+        return text.size();
+    }
+    const qsizetype lastBreak = text.lastIndexOf(u'\n', from + size - 1);
+    if (lastBreak >= from) {
+        return lastBreak + 1;
+    }
+    const qsizetype nextBreak = text.indexOf(u'\n', from + size);
+    return nextBreak < 0 ? text.size() : nextBreak + 1;
+}
 
 FormLabel* fieldLabel(const QString& text)
 {
@@ -102,8 +125,7 @@ PromptEditorView::PromptEditorView(std::optional<PromptSnippet> prompt, std::fun
 
     if (prompt) {
         m_titleEdit->setText(prompt->title);
-        m_bodyEdit->setPlainText(prompt->body);
-        m_originalBody = prompt->body;
+        loadBody(prompt->body);
     }
     // From the name to the content, then along the action bar: Tab leaves the content editor instead of
     // typing a tab, so the keyboard can always reach the buttons.
@@ -239,7 +261,91 @@ QString PromptEditorView::bodyText() const
     if (!m_bodyEdit->document()->isModified()) {
         return m_originalBody;
     }
-    return plainTextOf(m_bodyEdit);
+    QString text = plainTextOf(m_bodyEdit);
+    // Slices always go in at the document's end, so what has not arrived yet follows whatever is there.
+    if (!isBodyLoaded()) {
+        text += QStringView(m_originalBody).mid(m_loadedLength);
+    }
+    return text;
+}
+
+void PromptEditorView::loadBody(const QString& body)
+{
+    m_originalBody = body;
+    const qsizetype end = sliceEnd(body, 0, firstBodySlice);
+    m_bodyEdit->setPlainText(end == body.size() ? body : body.left(end));
+    m_loadedLength = end;
+    if (isBodyLoaded()) {
+        return;
+    }
+    // The user's first key, click or drop takes the rest in at once: every edit, selection and search then sees
+    // the whole body, and nothing the user does is mixed up with a slice arriving.
+    m_bodyEdit->installEventFilter(this);
+    m_bodyEdit->viewport()->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] { appendBodySlice(sliceEnd(m_originalBody, m_loadedLength, laterBodySlice)); });
+}
+
+void PromptEditorView::appendBodySlice(qsizetype end)
+{
+    if (isBodyLoaded()) {
+        return;
+    }
+    QTextDocument* document = m_bodyEdit->document();
+    const bool wasModified = document->isModified();
+    const int sliceStart = document->characterCount() - 1;
+    m_appendingSlice = true;
+    // Arriving text is no edit: nothing to undo, and it does not make the body changed.
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringView(m_originalBody).sliced(m_loadedLength, end - m_loadedLength).toString());
+    document->setUndoRedoEnabled(true);
+    document->setModified(wasModified);
+    m_appendingSlice = false;
+    m_loadedLength = end;
+    // Counted as they arrive, so that the count of the whole body at the end only adds the lines' counts up.
+    for (QTextBlock block = document->findBlock(sliceStart); block.isValid(); block = block.next()) {
+        countedCharacters(block);
+    }
+
+    if (!isBodyLoaded()) {
+        QTimer::singleShot(0, this,
+                           [this] { appendBodySlice(sliceEnd(m_originalBody, m_loadedLength, laterBodySlice)); });
+        return;
+    }
+    m_bodyEdit->removeEventFilter(this);
+    m_bodyEdit->viewport()->removeEventFilter(this);
+    // The variables and blankness were found in the whole body when the screen opened; only an edit made
+    // meanwhile (by an assistive tool, say) changes them.
+    if (wasModified) {
+        bodyChanged();
+    } else {
+        updateCharacterCount();
+    }
+    emit bodyLoaded();
+}
+
+void PromptEditorView::finishLoadingBody()
+{
+    appendBodySlice(m_originalBody.size());
+}
+
+bool PromptEditorView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        finishLoadingBody();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool PromptEditorView::canSave() const
@@ -299,22 +405,29 @@ qsizetype PromptEditorView::bodyCharacterCount() const
     const QTextDocument* document = m_bodyEdit->document();
     qsizetype count = document->blockCount() - 1;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        int blockCount = block.userState();
-        if (blockCount < 0) {
-            blockCount = int(characterCount(block.text()));
-            block.setUserState(blockCount);
-        }
-        count += blockCount;
+        count += countedCharacters(block);
+    }
+    return count;
+}
+
+int PromptEditorView::countedCharacters(QTextBlock& block)
+{
+    int count = block.userState();
+    if (count < 0) {
+        count = int(characterCount(block.text()));
+        block.setUserState(count);
     }
     return count;
 }
 
 void PromptEditorView::bodyChanged()
 {
+    if (m_appendingSlice) {
+        return;
+    }
     const QString body = bodyText();
     m_bodyIsBlank = TextTrimming::isBlank(body);
-    // No singular in English ("1 characters"), but languages that inflect have their forms.
-    m_characterCount->setText(tr("%n characters", nullptr, int(bodyCharacterCount())));
+    updateCharacterCount();
 
     const QStringList variables = PromptTemplate::variables(body);
     m_variableCount->setText(QString::number(variables.size()));
@@ -322,6 +435,17 @@ void PromptEditorView::bodyChanged()
     m_chips->setVisible(!variables.isEmpty());
     m_variablesHint->setVisible(variables.isEmpty());
     updateCanSave();
+}
+
+void PromptEditorView::updateCharacterCount()
+{
+    // Counted in the editor's lines, so it waits for all of them.
+    if (!isBodyLoaded()) {
+        m_characterCount->setText(QString());
+        return;
+    }
+    // No singular in English ("1 characters"), but languages that inflect have their forms.
+    m_characterCount->setText(tr("%n characters", nullptr, int(bodyCharacterCount())));
 }
 
 void PromptEditorView::updateCanSave()

@@ -17,6 +17,7 @@ class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QShortcut;
+class QTextBlock;
 class VariableChips;
 
 // Creates a prompt (no prompt given) or edits one. Never touches the store: Save hands the texts back.
@@ -35,12 +36,20 @@ public:
     QString bodyText() const;
     // Both texts hold something besides white space and line breaks.
     bool canSave() const;
+    // A long body goes into its editor a slice at a time, after the screen opens (see appendBodySlice()); until
+    // then the editor holds its beginning, bodyText() is still the whole body and the character count waits.
+    bool isBodyLoaded() const { return m_loadedLength >= m_originalBody.size(); }
 
     // User-perceived characters (extended grapheme clusters): an emoji sequence or a letter with its
     // combining marks counts once; white space and line breaks count too.
     static qsizetype characterCount(const QString& text);
 
+signals:
+    // The whole of a long body is in the editor now.
+    void bodyLoaded();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -48,14 +57,23 @@ private:
     QLayout* buildBodySection();
     QWidget* buildDetectedVariablesSection();
     void buildActionBar();
+    void loadBody(const QString& body);
+    void appendBodySlice(qsizetype end);
+    void finishLoadingBody();
     void bodyChanged();
+    void updateCharacterCount();
     void forgetBlockCounts(int position, int charsRemoved, int charsAdded);
     qsizetype bodyCharacterCount() const;
+    // The block's character count, kept in its user state until its text changes.
+    static int countedCharacters(QTextBlock& block);
     void updateCanSave();
     void save();
 
     bool m_isEditing;
     QString m_originalBody;
+    // How much of m_originalBody is in the editor, and whether the editor is taking in a slice of it now.
+    qsizetype m_loadedLength = 0;
+    bool m_appendingSlice = false;
     std::function<void()> m_onCancel;
     std::function<void(const QString&, const QString&)> m_onSave;
     bool m_focusScheduled = false;

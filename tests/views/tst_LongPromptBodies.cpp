@@ -19,9 +19,11 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <memory>
@@ -148,6 +150,8 @@ private slots:
     void previewThatGrowsLongTurnsLazy();
     void longPreviewLooksAsAShortOne();
     void editorKeepsAndCountsALongBody();
+    void editorTakesInALongBodyWhole_data();
+    void editorTakesInALongBodyWhole();
 };
 
 void LongPromptBodiesTest::initTestCase()
@@ -347,14 +351,20 @@ void LongPromptBodiesTest::editorKeepsAndCountsALongBody()
     QApplication::setActiveWindow(&editor);
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
 
+    // The body is whole from the start, though the editor holds only its beginning yet; the count waits for the
+    // rest.
     const auto* count = editor.findChild<FormLabel*>(u"characterCountLabel"_s);
+    QVERIFY(!editor.isBodyLoaded());
     QCOMPARE(editor.bodyText(), body);
-    QCOMPARE(count->text(), QString::number(PromptEditorView::characterCount(body)) + u" characters"_s);
+    QVERIFY(editor.canSave());
+    QCOMPARE(count->text(), QString());
 
-    // Typing at the start, then in the middle: the body follows, whole, and so does the count.
+    // Typing at the start as soon as the screen shows takes the rest in first, then in the middle: the body
+    // follows, whole, and so does the count.
     QPlainTextEdit* edit = editor.findChild<QPlainTextEdit*>(u"bodyEditor"_s);
     edit->setFocus();
     QTest::keyClicks(edit, u"Hi "_s);
+    QVERIFY(editor.isBodyLoaded());
     body.prepend(u"Hi "_s);
     QTextCursor cursor = edit->textCursor();
     cursor.setPosition(int(body.size() / 2));
@@ -377,6 +387,48 @@ void LongPromptBodiesTest::editorKeepsAndCountsALongBody()
     QVERIFY(saved.at(1) == editor.bodyText());
     QVERIFY(saved.at(1).startsWith(u"Hi Dear {{name}}"_s));
     QVERIFY(saved.at(1).endsWith(u"Signed, {{name}}"_s));
+}
+
+void LongPromptBodiesTest::editorTakesInALongBodyWhole_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("prose, CR LF") << longBody(megabyte);
+    // A line longer than a slice, between short ones: it arrives whole.
+    QTest::newRow("one very long line") << longBody(100 * 1024) + QString(300 * 1024, u'w') + u"\n"_s
+            + longBody(100 * 1024);
+    QString emoji;
+    while (emoji.size() < 600 * 1024) {
+        emoji += u"\U0001F44D\U0001F3FD e\u0301 \u00A0\u4E2D"_s + (emoji.size() % 7 == 0 ? u"\n"_s : QString());
+    }
+    QTest::newRow("surrogate pairs, marks, no-break spaces") << emoji;
+    QTest::newRow("lone CR line ends") << QString(longBody(400 * 1024)).replace(u"\r\n"_s, u"\r"_s);
+    QTest::newRow("blank lines only") << QString(500 * 1024, u'\n');
+}
+
+void LongPromptBodiesTest::editorTakesInALongBodyWhole()
+{
+    QFETCH(QString, body);
+    PromptEditorView editor(
+        PromptSnippet::make(u"Long"_s, body), [] {}, [](const QString&, const QString&) {});
+    QSignalSpy loaded(&editor, &PromptEditorView::bodyLoaded);
+    editor.resize(460, 640);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    // A body with no LF in it comes in one piece, when the screen is built.
+    if (!editor.isBodyLoaded()) {
+        QVERIFY(loaded.wait(60'000));
+    }
+
+    // Slice by slice, the document ends up as the body put in at once would make it; its arrival is no edit.
+    QTextDocument whole;
+    whole.setPlainText(body);
+    const QTextDocument* document = editor.findChild<QPlainTextEdit*>(u"bodyEditor"_s)->document();
+    QVERIFY(document->toRawText() == whole.toRawText());
+    QVERIFY(!document->isModified());
+    QVERIFY(!document->isUndoAvailable());
+    QVERIFY(editor.bodyText() == body);
+    QCOMPARE(editor.findChild<FormLabel*>(u"characterCountLabel"_s)->text(),
+             QString::number(PromptEditorView::characterCount(body)) + u" characters"_s);
 }
 
 QTEST_MAIN(LongPromptBodiesTest)
