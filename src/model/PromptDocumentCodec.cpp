@@ -18,8 +18,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <simdjson.h>
 #include <string_view>
+#include <vector>
 
 namespace PromptDocumentCodec {
 
@@ -51,8 +53,9 @@ public:
         m_bytes.resize(std::max(expectedSize, m_bytes.capacity()));
     }
 
-    JsonOutput(qsizetype pieceSize, const std::function<bool(QByteArrayView)>& sink)
-        : m_sink(&sink)
+    JsonOutput(QByteArray&& reused, qsizetype pieceSize, const std::function<bool(QByteArrayView)>& sink)
+        : m_bytes(std::move(reused))
+        , m_sink(&sink)
     {
         m_bytes.resize(pieceSize);
     }
@@ -112,6 +115,35 @@ private:
     qsizetype m_used = 0;
     const std::function<bool(QByteArrayView)>* m_sink = nullptr;
     bool m_stopped = false;
+};
+
+// The streamed encoding's buffers, kept from one save to the next. A buffer this large is mapped fresh from the
+// kernel when allocated, and a save that allocated its own would spend a good part of its time faulting their pages
+// in (zeroed) again; a handful of them, a few megabytes at most, stay with the process instead.
+class SpareBuffers
+{
+public:
+    static QByteArray take()
+    {
+        const std::lock_guard lock(s_mutex);
+        if (s_buffers.empty())
+            return {};
+        QByteArray buffer = std::move(s_buffers.back());
+        s_buffers.pop_back();
+        return buffer;
+    }
+
+    static void giveBack(QByteArray&& buffer)
+    {
+        const std::lock_guard lock(s_mutex);
+        if (s_buffers.size() < kept && buffer.capacity() > 0)
+            s_buffers.push_back(std::move(buffer));
+    }
+
+private:
+    static constexpr std::size_t kept = 5;
+    static inline std::mutex s_mutex;
+    static inline std::vector<QByteArray> s_buffers;
 };
 
 // Writes `text` as a quoted JSON string in UTF-8. Returns false on a lone surrogate: such a QString holds no
@@ -382,7 +414,18 @@ public:
         : m_document(document)
         , m_chunkCount((document.prompts.size() + promptsPerChunk - 1) / promptsPerChunk)
     {
+        for (Slot& slot : m_slots)
+            slot.bytes = SpareBuffers::take();
     }
+
+    ~SharedEncoding()
+    {
+        for (Slot& slot : m_slots)
+            SpareBuffers::giveBack(std::move(slot.bytes));
+    }
+
+    SharedEncoding(const SharedEncoding&) = delete;
+    SharedEncoding& operator=(const SharedEncoding&) = delete;
 
     static bool isWorthSharing(const PromptDocument& document) { return document.prompts.size() > 2 * promptsPerChunk; }
 
@@ -391,16 +434,16 @@ public:
     void helpEncoding()
     {
         for (;;) {
-            qsizetype chunk = m_nextChunk.load(std::memory_order_acquire);
-            if (chunk >= m_chunkCount)
-                return;
             const qsizetype written = m_written.load(std::memory_order_acquire);
-            if (chunk >= written + chunksAhead) {
+            switch (encodeNextChunk(written)) {
+            case Taken::encoded:
+                break;
+            case Taken::noRoom:
                 m_written.wait(written, std::memory_order_acquire);
-                continue;
+                break;
+            case Taken::noneLeft:
+                return;
             }
-            if (m_nextChunk.compare_exchange_weak(chunk, chunk + 1, std::memory_order_acq_rel))
-                encodeChunk(chunk);
         }
     }
 
@@ -410,11 +453,14 @@ public:
         bool complete = true;
         qsizetype chunk = 0;
         for (; chunk < m_chunkCount && complete; ++chunk) {
-            qsizetype untaken = chunk;
-            if (m_nextChunk.compare_exchange_strong(untaken, chunk + 1, std::memory_order_acq_rel))
-                encodeChunk(chunk);
-            else
-                waitForChunk(chunk);
+            // While the chunk due next is not ready, the writer encodes whichever one nobody has taken yet (the
+            // due one itself, or one after it), and waits only when there is none.
+            while (!isEncoded(chunk)) {
+                if (encodeNextChunk(m_written.load(std::memory_order_relaxed)) != Taken::encoded) {
+                    waitForChunk(chunk);
+                    break;
+                }
+            }
             Slot& slot = slotOf(chunk);
             complete = slot.encoded && writeInPieces(slot.bytes, write);
             m_written.store(chunk + 1, std::memory_order_release);
@@ -440,6 +486,31 @@ private:
     };
 
     Slot& slotOf(qsizetype chunk) { return m_slots.at(static_cast<std::size_t>(chunk % chunksAhead)); }
+
+    enum class Taken
+    {
+        encoded,
+        noRoom, // the next chunk's slot still holds one that is not written yet
+        noneLeft
+    };
+
+    // Takes the next chunk nobody has taken and encodes it, if its slot is free with `written` chunks written.
+    Taken encodeNextChunk(qsizetype written)
+    {
+        qsizetype chunk = m_nextChunk.load(std::memory_order_acquire);
+        for (;;) {
+            if (chunk >= m_chunkCount)
+                return Taken::noneLeft;
+            if (chunk >= written + chunksAhead)
+                return Taken::noRoom;
+            if (m_nextChunk.compare_exchange_weak(chunk, chunk + 1, std::memory_order_acq_rel)) {
+                encodeChunk(chunk);
+                return Taken::encoded;
+            }
+        }
+    }
+
+    bool isEncoded(qsizetype chunk) { return slotOf(chunk).finishedChunk.load(std::memory_order_acquire) >= chunk; }
 
     void encodeChunk(qsizetype chunk)
     {
@@ -494,8 +565,10 @@ bool encode(const PromptDocument& document, const std::function<bool(QByteArrayV
         QThreadPool::globalInstance()->start([shared] { shared->helpEncoding(); });
         return shared->write(write);
     }
-    JsonOutput output(encodedPieceSize, write);
-    return encodeRange(document, 0, document.prompts.size(), output) && output.finish();
+    JsonOutput output(SpareBuffers::take(), encodedPieceSize, write);
+    const bool complete = encodeRange(document, 0, document.prompts.size(), output) && output.finish();
+    SpareBuffers::giveBack(output.take());
+    return complete;
 }
 
 std::optional<PromptDocument> decode(const QByteArray& bytes)

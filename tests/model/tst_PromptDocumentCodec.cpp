@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -612,6 +613,11 @@ void tst_PromptDocumentCodec::streamsTheSameBytesInPieces_data()
     QTest::newRow("surrogate pairs across the cuts of a long text") << documentOf({ snippet(u"T"_s, pairsEverywhere) });
     QTest::newRow("a body of control characters larger than a piece")
         << documentOf({ snippet(u"T"_s, QString(100'000, QChar(u'\x01'))) });
+    // Encoded after the one above, into the buffers it left: nothing of its longer texts may show through.
+    QList<PromptSnippet> manyLong;
+    for (int i = 0; i < 2500; ++i)
+        manyLong.append(snippet(u"Long prompt %1"_s.arg(i), QString(900 + i % 300, QChar(u'a' + i % 26))));
+    QTest::newRow("many prompts with long bodies") << documentOf(manyLong);
     QTest::newRow("many prompts over many pieces") << documentOf(many);
 }
 
@@ -619,15 +625,22 @@ void tst_PromptDocumentCodec::streamsTheSameBytesInPieces()
 {
     QFETCH(PromptDocument, document);
 
-    QByteArray streamed;
-    qsizetype largestPiece = 0;
-    QVERIFY(PromptDocumentCodec::encode(document, [&](QByteArrayView piece) {
-        streamed += piece;
-        largestPiece = std::max(largestPiece, piece.size());
-        return true;
-    }));
-    QCOMPARE(streamed, PromptDocumentCodec::encode(document).value());
-    QVERIFY(largestPiece <= PromptDocumentCodec::encodedPieceSize);
+    // Written at once, the writer encodes ahead itself; written slowly (a slow disk), the other thread runs ahead
+    // until every buffer waits to be written.
+    const QByteArray whole = PromptDocumentCodec::encode(document).value();
+    for (const bool slowWriter : { false, true }) {
+        QByteArray streamed;
+        qsizetype largestPiece = 0;
+        QVERIFY(PromptDocumentCodec::encode(document, [&](QByteArrayView piece) {
+            streamed += piece;
+            largestPiece = std::max(largestPiece, piece.size());
+            if (slowWriter)
+                QThread::usleep(500);
+            return true;
+        }));
+        QCOMPARE(streamed, whole);
+        QVERIFY(largestPiece <= PromptDocumentCodec::encodedPieceSize);
+    }
 }
 
 void tst_PromptDocumentCodec::streamingStopsWhenAWriteFails()
