@@ -16,9 +16,9 @@ namespace {
 constexpr mode_t newFileMode = 0600;
 constexpr mode_t newFolderMode = 0700;
 constexpr int temporaryNameAttempts = 64;
-// Bytes written before the file system is asked to start writing them out: a few megabytes a time keeps the disk busy
-// while the rest is made, without a system call for every piece.
-constexpr off_t writeBackStep = 2 << 20;
+// Bytes written before the file system is asked to start writing them out: half a megabyte at a time keeps the disk
+// busy while the rest is made and leaves the final sync only the last of it, for a system call every other piece.
+constexpr off_t writeBackStep = 512 << 10;
 
 PromptRepositoryError lastError()
 {
