@@ -135,8 +135,11 @@ PromptEditorView::PromptEditorView(std::optional<PromptSnippet> prompt, std::fun
     }
 
     connect(m_titleEdit, &QLineEdit::textChanged, this, &PromptEditorView::updateCanSave);
-    // Before the text's change is announced: the counts of the blocks it touched are forgotten.
+    // Before the text's change is announced: the counts of the blocks it touched are forgotten, and the copy of the
+    // text follows.
+    m_documentText = plainTextOf(m_bodyEdit) + u'\n';
     connect(m_bodyEdit->document(), &QTextDocument::contentsChange, this, &PromptEditorView::forgetBlockCounts);
+    connect(m_bodyEdit->document(), &QTextDocument::contentsChange, this, &PromptEditorView::followDocument);
     connect(m_bodyEdit, &QPlainTextEdit::textChanged, this, &PromptEditorView::bodyChanged);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -420,12 +423,53 @@ int PromptEditorView::countedCharacters(QTextBlock& block)
     return count;
 }
 
+void PromptEditorView::followDocument(int position, int charsRemoved, int charsAdded)
+{
+    const QTextDocument* document = m_bodyEdit->document();
+    const int length = document->characterCount();
+    const qsizetype end = qsizetype(position) + charsAdded;
+    // A change the copy cannot follow (none is known; the sizes would not add up) makes a fresh copy.
+    if (position < 0 || charsRemoved < 0 || charsAdded < 0 || position + qsizetype(charsRemoved) > m_documentText.size()
+        || m_documentText.size() - charsRemoved + charsAdded != length || end > length) {
+        m_documentText = plainTextOf(m_bodyEdit) + u'\n';
+        return;
+    }
+    // The document's final paragraph separator cannot be selected: it is the copy's last line feed.
+    const int lastSelectable = length - 1;
+    QTextCursor cursor(m_bodyEdit->document());
+    cursor.setPosition(qMin(position, lastSelectable));
+    cursor.setPosition(int(qMin<qsizetype>(end, lastSelectable)), QTextCursor::KeepAnchor);
+    QString added = cursor.selectedText();
+    if (end > lastSelectable) {
+        added += u'\n';
+    }
+    added.replace(QChar::ParagraphSeparator, u'\n');
+    m_documentText.replace(position, charsRemoved, added);
+}
+
+QStringView PromptEditorView::bodyForDetails(QString& joined) const
+{
+    if (!m_bodyEdit->document()->isModified()) {
+        return m_originalBody;
+    }
+    const QStringView shown = QStringView(m_documentText).chopped(1);
+    if (isBodyLoaded()) {
+        return shown;
+    }
+    joined.reserve(shown.size() + m_originalBody.size() - m_loadedLength);
+    joined.append(shown);
+    joined.append(QStringView(m_originalBody).mid(m_loadedLength));
+    return joined;
+}
+
 void PromptEditorView::bodyChanged()
 {
     if (m_appendingSlice) {
         return;
     }
-    const QString body = bodyText();
+    // From the copy: taking a long text out of the document on every keystroke costs more than the keystroke.
+    QString joined;
+    const QStringView body = bodyForDetails(joined);
     m_bodyIsBlank = TextTrimming::isBlank(body);
     updateCharacterCount();
 

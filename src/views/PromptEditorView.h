@@ -63,6 +63,10 @@ private:
     void bodyChanged();
     void updateCharacterCount();
     void forgetBlockCounts(int position, int charsRemoved, int charsAdded);
+    void followDocument(int position, int charsRemoved, int charsAdded);
+    // bodyText() without taking the text out of the document: a view of m_documentText, of the original body, or of
+    // `joined` when the two have to be put together.
+    QStringView bodyForDetails(QString& joined) const;
     qsizetype bodyCharacterCount() const;
     // The block's character count, kept in its user state until its text changes.
     static int countedCharacters(QTextBlock& block);
@@ -74,6 +78,9 @@ private:
     // How much of m_originalBody is in the editor, and whether the editor is taking in a slice of it now.
     qsizetype m_loadedLength = 0;
     bool m_appendingSlice = false;
+    // The editor's text as plainTextOf() gives it, and a line feed for the document's final paragraph separator,
+    // changed as the document changes: what the count of variables and the chips are found in while typing.
+    QString m_documentText;
     std::function<void()> m_onCancel;
     std::function<void(const QString&, const QString&)> m_onSave;
     bool m_focusScheduled = false;

@@ -3,6 +3,7 @@
 
 #include "design/FormLabel.h"
 #include "design/LanternTheme.h"
+#include "model/PromptTemplate.h"
 #include "views/PromptEditorView.h"
 #include "views/VariableChips.h"
 
@@ -12,10 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextCursor>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +116,7 @@ private slots:
     void characterCountCountsWhatTheUserSees_data();
     void characterCountCountsWhatTheUserSees();
     void detectedVariablesFollowTheContent();
+    void detailsFollowEveryKindOfEdit();
     void leavingNeverSaves_data();
     void leavingNeverSaves();
     void tabMovesThroughTheFormWithoutTypingTabs();
@@ -284,6 +288,59 @@ void PromptEditorViewTest::detectedVariablesFollowTheContent()
     QCOMPARE(editor.labelText(u"variableCountLabel"_s), u"0"_s);
     QVERIFY(editor.isShown(u"variablesHint"_s));
     QVERIFY(!editor.isShown(u"detectedVariableChips"_s));
+}
+
+// The variables and the blankness shown follow a copy of the text that changes with each edit; whatever the edit,
+// they are what the whole body gives.
+void PromptEditorViewTest::detailsFollowEveryKindOfEdit()
+{
+    Editor editor(PromptSnippet::make(u"Edits"_s, u"Dear {{name}},\r\nthe {{\nreport\n}} is {{late}}.\r\n\r\nBye"_s));
+    QVERIFY(editor.isActive());
+    QPlainTextEdit* body = editor.bodyEditor();
+    body->setFocus();
+    const auto* chips = editor.view->findChild<VariableChips*>(u"detectedVariableChips"_s);
+    const QStringList pieces { u"{{"_s, u"}}"_s,     u"{{a}}"_s,      u"\n"_s,      u"{{ b\n}}"_s, u"x"_s,
+                               u" "_s,  u"\u00A0"_s, u"\U0001F44D"_s, u"e\u0301"_s, u"{{c"_s,      u"d}}\n"_s };
+    QRandomGenerator random(7);
+    const auto randomPosition = [&] { return int(random.bounded(body->document()->characterCount())); };
+    for (int step = 0; step < 400; ++step) {
+        QTextCursor cursor = body->textCursor();
+        cursor.setPosition(randomPosition());
+        cursor.setPosition(random.bounded(3) == 0 ? randomPosition() : cursor.position(), QTextCursor::KeepAnchor);
+        body->setTextCursor(cursor);
+        const QString piece = pieces.at(random.bounded(pieces.size()));
+        switch (random.bounded(8)) {
+        case 0:
+            QTest::keyClick(body, Qt::Key_Backspace);
+            break;
+        case 1:
+            QTest::keyClick(body, Qt::Key_Delete);
+            break;
+        case 2:
+            QTest::keyClick(body, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case 3:
+            QTest::keyClick(body, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case 4:
+            body->insertPlainText(piece + piece);
+            break;
+        case 5:
+            QTest::keyClick(body, Qt::Key_Return);
+            break;
+        case 6:
+            if (step % 50 == 0) {
+                selectAllAndDelete(body);
+            }
+            break;
+        default:
+            type(body, piece);
+            break;
+        }
+        const QString text = editor.view->bodyText();
+        QCOMPARE(chips->variables(), PromptTemplate::variables(text));
+        QCOMPARE(editor.button(u"saveButton"_s)->isEnabled(), editor.view->canSave());
+    }
 }
 
 void PromptEditorViewTest::leavingNeverSaves_data()
