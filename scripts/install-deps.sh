@@ -35,7 +35,8 @@ packages=(
     # a Wayland desktop for the Wayland end-to-end test: headless sway (swaybar, its StatusNotifier tray, comes with
     # it) and its XWayland, Qt's Wayland platform for the app, and the tools that drive and read it from outside:
     # wtype (keys through the virtual keyboard protocol), wl-clipboard (wl-paste), grim (screenshots), and
-    # libwayland-dev for the test's own pointer (wayland-client and wayland-scanner); sway refuses to run as root, so
+    # libwayland-dev for the test's own pointer (wayland-client and wayland-scanner, which the app's clipboard keeper
+    # uses as well, for the data control protocol); sway refuses to run as root, so
     # the test runs it as `nobody` through setpriv (util-linux, above)
     sway xwayland qt6-wayland wtype wl-clipboard grim libwayland-dev
     # the shell tests' services that own a name on the session bus and never answer (a StatusNotifier watcher, the

@@ -4,6 +4,7 @@
 #include "ClipboardKeeper.h"
 
 #include "services/SystemClipboardService.h"
+#include "services/WaylandSelectionOwner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -43,6 +44,14 @@ void letGoOfOutput()
     ::close(nowhere);
 }
 
+// Tells the command the clipboard is ours, and lets go of its pipes.
+void announceReady(const char* readyLine)
+{
+    std::fputs(readyLine, stdout);
+    std::fflush(stdout);
+    letGoOfOutput();
+}
+
 } // namespace
 
 int run(int argc, char* argv[], const char* readyLine)
@@ -55,6 +64,30 @@ int run(int argc, char* argv[], const char* readyLine)
     if (decoder.hasError()) {
         std::fprintf(stderr, "the text to copy is not UTF-8\n");
         return 1;
+    }
+
+    // In a Wayland session a program without a focused window cannot take the clipboard the way Qt asks for it: the
+    // compositor drops the request, while Qt goes on reporting the text as set. The data control protocol takes it
+    // for real; where the compositor has none, an X11 clipboard through XWayland is the way left, which the compositor
+    // hands on to its Wayland programs, and whose ownership X11 confirms.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        WaylandSelectionOwner owner(text.toUtf8());
+        switch (owner.take()) {
+        case WaylandSelectionOwner::Outcome::owned:
+            announceReady(readyLine);
+            return owner.serve() ? 0 : 1;
+        case WaylandSelectionOwner::Outcome::failed:
+            std::fprintf(stderr, "%s\n", qPrintable(owner.errorString()));
+            return 1;
+        case WaylandSelectionOwner::Outcome::unsupported:
+            if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+                std::fprintf(stderr, "%s, and no X server (DISPLAY) is named to take it through XWayland\n",
+                             qPrintable(owner.errorString()));
+                return 1;
+            }
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            break;
+        }
     }
 
     QGuiApplication application(argc, argv);
@@ -72,9 +105,7 @@ int run(int argc, char* argv[], const char* readyLine)
             QCoreApplication::quit();
     });
 
-    std::fputs(readyLine, stdout);
-    std::fflush(stdout);
-    letGoOfOutput();
+    announceReady(readyLine);
     return QGuiApplication::exec();
 }
 

@@ -238,6 +238,13 @@ void QuillboxApp::toggleWindowForKeyboard()
 
 bool QuillboxApp::copyToClipboard(const QString& text)
 {
+    // A Wayland compositor takes the clipboard only from the focused window's input, and drops the request of any
+    // other without a word, so the app cannot know it took the text. Refused: the command then takes the clipboard
+    // itself, in a way the compositor confirms.
+    if (QGuiApplication::platformName() == "wayland"_L1) {
+        trace("copy request left to the command: no Wayland window can take the clipboard unfocused");
+        return false;
+    }
     const AppServices available = services();
     const bool copied = available.clipboard && available.clipboard->copy(text);
     trace(copied ? "copy request served" : "copy request refused by the clipboard");

@@ -63,7 +63,8 @@ public:
     // Hides the window when it is shown and in front; otherwise shows it as showWindowForKeyboard() does.
     void toggleWindowForKeyboard();
     // Puts `text` on the clipboard through the app's clipboard service, as a copy in the window does (the command
-    // line hands its copies to the running app this way). False when the clipboard did not take it.
+    // line hands its copies to the running app this way). False when the clipboard did not take it, and always on
+    // Wayland, where a window that is not focused cannot take it.
     bool copyToClipboard(const QString& text);
     // The user's Quit: writes unsaved changes, then ends the event loop. When they cannot be written, the user is
     // asked first; quitting anyway keeps them in a recovery file.

@@ -62,7 +62,8 @@ const QList<Command>& commands()
           u"Put it on the clipboard, filled in"_s,
           u"Puts the prompt's text, filled in as `render` fills it, on the clipboard. A running Quillbox keeps it on\n"
           u"its clipboard; without one, a Quillbox clipboard keeper started in the background serves it until\n"
-          u"another program takes the clipboard (as clipboard tools such as xclip do).\n\n"_s
+          u"another program takes the clipboard (as clipboard tools such as xclip do). In a Wayland session the\n"
+          u"keeper always serves it, taken through the compositor's data control protocol (or else XWayland's).\n\n"_s
               + valuesHelp + u'\n' + promptNameHelp + u'\n' },
         { u"add"_s, u"add --title TITLE [--body-file FILE]"_s, u"Add a prompt; its text from FILE or standard input"_s,
           u"Adds a prompt at the end of the library. Its text is read from FILE, or else from standard input\n"

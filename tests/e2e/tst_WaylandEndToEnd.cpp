@@ -7,6 +7,7 @@
 #include "support/UnprivilegedUser.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void activationShowsTheWindowAgainAfterEveryWayOfLosingTheFocus();
     void toggleCommandOpensTheLibraryReadyToType();
     void rightClickOpensTheWindowAtTheIcon();
+    void copyCommandTakesTheClipboardWithAndWithoutTheApp();
     void activationAtTheIconOfAHighDensityOutput();
 
 private:
@@ -50,6 +52,28 @@ private:
     // The output as showFromIcon() last saw it, with the window drawn.
     QByteArray m_shownPicture;
 };
+
+namespace {
+
+// The clipboard keepers `quillbox copy` leaves behind (`quillbox --serve-clipboard`, from the session's copy of the
+// binary or any other), whoever runs them.
+QList<qint64> clipboardKeepers()
+{
+    QList<qint64> found;
+    for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        QFile commandLine(u"/proc/%1/cmdline"_s.arg(entry));
+        if (!isProcess || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+        if (arguments.size() >= 2 && arguments.at(0).endsWith("/quillbox") && arguments.at(1) == "--serve-clipboard")
+            found.append(pid);
+    }
+    return found;
+}
+
+} // namespace
 
 #define E2E_WAIT_FOR(condition)                                                                                        \
     QVERIFY2(QTest::qWaitFor([&] { return static_cast<bool>(condition); }, SwaySession::waitTimeoutMs),                \
@@ -315,6 +339,54 @@ void tst_WaylandEndToEnd::toggleCommandOpensTheLibraryReadyToType()
     // The copy outlives the window: the clipboard is served by the running app.
     QCOMPARE(m_session->clipboardText().value_or(QString()), expected);
     QVERIFY(app->isRunning());
+}
+
+void tst_WaylandEndToEnd::copyCommandTakesTheClipboardWithAndWithoutTheApp()
+{
+    // sway drops a clipboard request from a client without the focus, and Qt still reports the text as set: the
+    // command has to take the clipboard another way, and say so only once it has.
+    const auto rendered = [&](const QString& prompt) {
+        int exitCode = -1;
+        QString text = QString::fromUtf8(
+            m_session->runTool(QStringLiteral(QUILLBOX_BINARY), { u"render"_s, prompt }, &exitCode));
+        text.chop(1); // the line break render ends with
+        return exitCode == 0 ? text : QString();
+    };
+    const auto copy = [&](const QString& prompt) {
+        ChildProcess& command = m_session->launchApp({ u"copy"_s, prompt });
+        return command.waitForExit(timeoutMs) && command.exitStatus() == QProcess::NormalExit
+            && command.exitCode() == 0;
+    };
+
+    // No app runs: the command leaves a keeper that holds the clipboard until another program takes it.
+    const QString first = rendered(u"1"_s);
+    QVERIFY(!first.isEmpty());
+    const QList<qint64> othersKeepers = clipboardKeepers();
+    const auto ourKeepers = [&] {
+        QList<qint64> ours = clipboardKeepers();
+        ours.removeIf([&](qint64 pid) { return othersKeepers.contains(pid); });
+        return ours;
+    };
+    E2E_VERIFY(copy(u"1"_s));
+    QCOMPARE(m_session->clipboardText().value_or(QString()), first);
+    QCOMPARE(ourKeepers().size(), 1);
+    int exitCode = -1;
+    m_session->runTool(u"wl-copy"_s, { u"taken by another program"_s }, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(waitForClipboard(u"taken by another program"_s), u"taken by another program"_s);
+    E2E_WAIT_FOR(ourKeepers().isEmpty());
+
+    // The app runs, and its window is not focused: it leaves the copy to the command, which takes it the same way.
+    ChildProcess* app = launchAndWaitForItem();
+    E2E_VERIFY(app);
+    const QString second = rendered(u"2"_s);
+    QVERIFY(!second.isEmpty() && second != first);
+    E2E_VERIFY(copy(u"2"_s));
+    QCOMPARE(m_session->clipboardText().value_or(QString()), second);
+    E2E_WAIT_FOR(
+        app->errorLineCount(
+            u"quillbox-shell: copy request left to the command: no Wayland window can take the clipboard unfocused"_s)
+        == 1);
 }
 
 void tst_WaylandEndToEnd::rightClickOpensTheWindowAtTheIcon()
