@@ -58,10 +58,12 @@ bool writeLibrary(const SandboxHome& home)
 }
 
 // Process ids of the clipboard keepers started for `home` (found by their arguments and their HOME), running ones
-// only: one that has ended but is not reaped yet does not count.
+// only: one that has ended but is not reaped yet does not count, nor does a child a keeper has just forked and that
+// has not run its own program yet (libdbus starting dbus-launch for a session without a bus, say).
 QList<qint64> keepers(const SandboxHome& home)
 {
     QList<qint64> found;
+    QList<qint64> parents;
     const QByteArray homeVariable = "HOME=" + QFile::encodeName(home.path(u"home"_s));
     for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isNumber = false;
@@ -79,13 +81,21 @@ QList<qint64> keepers(const SandboxHome& home)
             continue;
         if (!environment.readAll().split('\0').contains(homeVariable))
             continue;
+        // "pid (name) state ppid ...": the name may hold anything, so the fields are counted from its end.
         const QByteArray state = status.readAll();
         const qsizetype afterName = state.lastIndexOf(')');
-        if (afterName > 0 && state.mid(afterName + 2, 1) == "Z")
+        const QList<QByteArray> fields = state.mid(afterName + 2).split(' ');
+        if (afterName < 0 || fields.size() < 2 || fields.at(0) == "Z")
             continue;
         found.append(pid);
+        parents.append(fields.at(1).toLongLong());
     }
-    return found;
+    QList<qint64> keepers;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (!found.contains(parents.at(i)))
+            keepers.append(found.at(i));
+    }
+    return keepers;
 }
 
 QByteArray clipboardText(const XvfbServer& server, int* exitCode = nullptr)
