@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShortcut>
-#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -135,10 +134,8 @@ PromptEditorView::PromptEditorView(std::optional<PromptSnippet> prompt, std::fun
     }
 
     connect(m_titleEdit, &QLineEdit::textChanged, this, &PromptEditorView::updateCanSave);
-    // Before the text's change is announced: the counts of the blocks it touched are forgotten, and the copy of the
-    // text follows.
-    m_documentText = plainTextOf(m_bodyEdit) + u'\n';
-    connect(m_bodyEdit->document(), &QTextDocument::contentsChange, this, &PromptEditorView::forgetBlockCounts);
+    // Before the text's change is announced, the copy of the text and its count follow it.
+    copyDocument();
     connect(m_bodyEdit->document(), &QTextDocument::contentsChange, this, &PromptEditorView::followDocument);
     connect(m_bodyEdit, &QPlainTextEdit::textChanged, this, &PromptEditorView::bodyChanged);
 
@@ -295,7 +292,6 @@ void PromptEditorView::appendBodySlice(qsizetype end)
     }
     QTextDocument* document = m_bodyEdit->document();
     const bool wasModified = document->isModified();
-    const int sliceStart = document->characterCount() - 1;
     m_appendingSlice = true;
     // Arriving text is no edit: nothing to undo, and it does not make the body changed.
     document->setUndoRedoEnabled(false);
@@ -306,10 +302,6 @@ void PromptEditorView::appendBodySlice(qsizetype end)
     document->setModified(wasModified);
     m_appendingSlice = false;
     m_loadedLength = end;
-    // Counted as they arrive, so that the count of the whole body at the end only adds the lines' counts up.
-    for (QTextBlock block = document->findBlock(sliceStart); block.isValid(); block = block.next()) {
-        countedCharacters(block);
-    }
 
     if (!isBodyLoaded()) {
         QTimer::singleShot(0, this,
@@ -356,7 +348,7 @@ bool PromptEditorView::canSave() const
     return !TextTrimming::isBlank(title()) && !TextTrimming::isBlank(bodyText());
 }
 
-qsizetype PromptEditorView::characterCount(const QString& text)
+qsizetype PromptEditorView::characterCount(QStringView text)
 {
     if (text.isEmpty()) {
         return 0;
@@ -366,7 +358,7 @@ qsizetype PromptEditorView::characterCount(const QString& text)
     if (ascii) {
         return text.size() - text.count(u"\r\n"_s);
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1) {
         ++count;
@@ -388,41 +380,6 @@ void PromptEditorView::showEvent(QShowEvent* event)
     });
 }
 
-void PromptEditorView::forgetBlockCounts(int position, int, int charsAdded)
-{
-    const QTextDocument* document = m_bodyEdit->document();
-    const QTextBlock last = document->findBlock(qMin(position + charsAdded, document->characterCount() - 1));
-    for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
-        block.setUserState(-1);
-        if (block == last) {
-            break;
-        }
-    }
-}
-
-qsizetype PromptEditorView::bodyCharacterCount() const
-{
-    // No cluster spans a line break, so the count is the blocks' counts and one per break between them. A CR LF of
-    // the prompt's own body is one break in the document, as it is one cluster. Each block keeps its count (its user
-    // state) until its text changes: a keystroke counts one block again, not the whole body.
-    const QTextDocument* document = m_bodyEdit->document();
-    qsizetype count = document->blockCount() - 1;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        count += countedCharacters(block);
-    }
-    return count;
-}
-
-int PromptEditorView::countedCharacters(QTextBlock& block)
-{
-    int count = block.userState();
-    if (count < 0) {
-        count = int(characterCount(block.text()));
-        block.setUserState(count);
-    }
-    return count;
-}
-
 void PromptEditorView::followDocument(int position, int charsRemoved, int charsAdded)
 {
     const QTextDocument* document = m_bodyEdit->document();
@@ -431,7 +388,7 @@ void PromptEditorView::followDocument(int position, int charsRemoved, int charsA
     // A change the copy cannot follow (none is known; the sizes would not add up) makes a fresh copy.
     if (position < 0 || charsRemoved < 0 || charsAdded < 0 || position + qsizetype(charsRemoved) > m_documentText.size()
         || m_documentText.size() - charsRemoved + charsAdded != length || end > length) {
-        m_documentText = plainTextOf(m_bodyEdit) + u'\n';
+        copyDocument();
         return;
     }
     // The document's final paragraph separator cannot be selected: it is the copy's last line feed.
@@ -444,7 +401,27 @@ void PromptEditorView::followDocument(int position, int charsRemoved, int charsA
         added += u'\n';
     }
     added.replace(QChar::ParagraphSeparator, u'\n');
+
+    // No cluster spans a line break, so the count changes by what the lines the change touched count now, less what
+    // they counted before: a keystroke counts one line again, not the whole body. (The copy's last line feed is always
+    // there to end a line; a change that reaches it replaces it, and the lines counted end with it on both sides.)
+    const qsizetype lineStart = position == 0 ? 0 : m_documentText.lastIndexOf(u'\n', position - 1) + 1;
+    const auto lineEnd = [this](qsizetype from) {
+        const qsizetype at = m_documentText.indexOf(u'\n', from);
+        return at < 0 ? m_documentText.size() : at;
+    };
+    const qsizetype countedBefore
+        = characterCount(QStringView(m_documentText).sliced(lineStart, lineEnd(position + charsRemoved) - lineStart));
     m_documentText.replace(position, charsRemoved, added);
+    m_characterTotal
+        += characterCount(QStringView(m_documentText).sliced(lineStart, lineEnd(position + added.size()) - lineStart))
+        - countedBefore;
+}
+
+void PromptEditorView::copyDocument()
+{
+    m_documentText = plainTextOf(m_bodyEdit) + u'\n';
+    m_characterTotal = characterCount(QStringView(m_documentText).chopped(1));
 }
 
 QStringView PromptEditorView::bodyForDetails(QString& joined) const
@@ -489,7 +466,7 @@ void PromptEditorView::updateCharacterCount()
         return;
     }
     // No singular in English ("1 characters"), but languages that inflect have their forms.
-    m_characterCount->setText(tr("%n characters", nullptr, int(bodyCharacterCount())));
+    m_characterCount->setText(tr("%n characters", nullptr, int(m_characterTotal)));
 }
 
 void PromptEditorView::updateCanSave()

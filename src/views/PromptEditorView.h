@@ -17,7 +17,6 @@ class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QShortcut;
-class QTextBlock;
 class VariableChips;
 
 // Creates a prompt (no prompt given) or edits one. Never touches the store: Save hands the texts back.
@@ -42,7 +41,7 @@ public:
 
     // User-perceived characters (extended grapheme clusters): an emoji sequence or a letter with its
     // combining marks counts once; white space and line breaks count too.
-    static qsizetype characterCount(const QString& text);
+    static qsizetype characterCount(QStringView text);
 
 signals:
     // The whole of a long body is in the editor now.
@@ -62,14 +61,11 @@ private:
     void finishLoadingBody();
     void bodyChanged();
     void updateCharacterCount();
-    void forgetBlockCounts(int position, int charsRemoved, int charsAdded);
     void followDocument(int position, int charsRemoved, int charsAdded);
+    void copyDocument();
     // bodyText() without taking the text out of the document: a view of m_documentText, of the original body, or of
     // `joined` when the two have to be put together.
     QStringView bodyForDetails(QString& joined) const;
-    qsizetype bodyCharacterCount() const;
-    // The block's character count, kept in its user state until its text changes.
-    static int countedCharacters(QTextBlock& block);
     void updateCanSave();
     void save();
 
@@ -81,6 +77,8 @@ private:
     // The editor's text as plainTextOf() gives it, and a line feed for the document's final paragraph separator,
     // changed as the document changes: what the count of variables and the chips are found in while typing.
     QString m_documentText;
+    // characterCount() of the editor's text, kept with m_documentText.
+    qsizetype m_characterTotal = 0;
     std::function<void()> m_onCancel;
     std::function<void(const QString&, const QString&)> m_onSave;
     bool m_focusScheduled = false;

@@ -290,8 +290,8 @@ void PromptEditorViewTest::detectedVariablesFollowTheContent()
     QVERIFY(!editor.isShown(u"detectedVariableChips"_s));
 }
 
-// The variables and the blankness shown follow a copy of the text that changes with each edit; whatever the edit,
-// they are what the whole body gives.
+// The count, the variables and the blankness shown follow a copy of the text that changes with each edit; whatever
+// the edit, they are what the whole body gives.
 void PromptEditorViewTest::detailsFollowEveryKindOfEdit()
 {
     Editor editor(PromptSnippet::make(u"Edits"_s, u"Dear {{name}},\r\nthe {{\nreport\n}} is {{late}}.\r\n\r\nBye"_s));
@@ -299,8 +299,11 @@ void PromptEditorViewTest::detailsFollowEveryKindOfEdit()
     QPlainTextEdit* body = editor.bodyEditor();
     body->setFocus();
     const auto* chips = editor.view->findChild<VariableChips*>(u"detectedVariableChips"_s);
-    const QStringList pieces { u"{{"_s, u"}}"_s,     u"{{a}}"_s,      u"\n"_s,      u"{{ b\n}}"_s, u"x"_s,
-                               u" "_s,  u"\u00A0"_s, u"\U0001F44D"_s, u"e\u0301"_s, u"{{c"_s,      u"d}}\n"_s };
+    // Among them marks that join the character before them into one cluster: a count of the changed text alone would
+    // miss that.
+    const QStringList pieces { u"{{"_s,         u"}}"_s,     u"{{a}}"_s,  u"\n"_s,      u"{{ b\n}}"_s,
+                               u"x"_s,          u" "_s,      u"\u00A0"_s, u"e\u0301"_s, u"\U0001F44D"_s,
+                               u"\U0001F3FD"_s, u"\u0301"_s, u"{{c"_s,    u"d}}\n"_s };
     QRandomGenerator random(7);
     const auto randomPosition = [&] { return int(random.bounded(body->document()->characterCount())); };
     for (int step = 0; step < 400; ++step) {
@@ -339,6 +342,8 @@ void PromptEditorViewTest::detailsFollowEveryKindOfEdit()
         }
         const QString text = editor.view->bodyText();
         QCOMPARE(chips->variables(), PromptTemplate::variables(text));
+        QCOMPARE(editor.labelText(u"characterCountLabel"_s),
+                 u"%1 characters"_s.arg(PromptEditorView::characterCount(text)));
         QCOMPARE(editor.button(u"saveButton"_s)->isEnabled(), editor.view->canSave());
     }
 }
