@@ -89,6 +89,10 @@ std::optional<XWindowObserver::Appearance> XWindowObserver::waitForWindow(int wi
 {
     const auto deadline = Clock::now() + timeout;
     Appearance appearance;
+    // Only what happens from now on: a map or a drawing seen before (while waiting for the window to hide, say)
+    // would date the appearance before it was asked for.
+    m_mappedWindow = 0;
+    m_drawnWindow = 0;
     while (handleNextEvent(deadline)) {
         if (!appearance.window && m_mappedWindow) {
             const xcb_window_t candidate = std::exchange(m_mappedWindow, 0);
@@ -97,6 +101,8 @@ std::optional<XWindowObserver::Appearance> XWindowObserver::waitForWindow(int wi
             if (geometry && geometry->width == width && geometry->height == height) {
                 appearance.window = candidate;
                 appearance.mapped = m_mappedAt;
+                // The first drawing is one that comes after the map.
+                m_drawnWindow = 0;
             }
             std::free(geometry);
         } else if (appearance.window && m_drawnWindow == appearance.window && m_drawnBig) {
