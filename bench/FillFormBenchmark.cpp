@@ -13,7 +13,7 @@
 //
 // Each row carries, measured in the same run on the same text, a reference (`ref_ms`, and `x_ref` = time / ref):
 // a bare QPlainTextEdit holding the text, opened and painted the same way, or with the same key typed into it. The
-// open rows also give the resident memory once the screen is open (`rss_MB`, from /proc/self/statm, the most seen
+// open rows also give the resident memory once the screen is open (`rss_MB`, VmRSS of /proc/self/status, the most seen
 // over the iterations), what it grew by (`rss_growth_MB`, from before the first iteration) and its peak while the
 // screen opened (`rss_peak_MB`, VmHWM after resetting it through /proc/self/clear_refs). Keystroke rows give
 // the spread of the per-key wall times (the mean hides a slow key) and `preview_paints`, how many keys ended with
@@ -27,6 +27,7 @@
 // FILLFORM_BENCH_MAX_KB=1024 (a size cap in KB), and fewer iterations with FILLFORM_BENCH_OPENS and
 // FILLFORM_BENCH_KEYS.
 
+#include "Measurements.h"
 #include "design/LanternTheme.h"
 #include "model/PromptSnippet.h"
 #include "views/PromptEditorView.h"
@@ -62,13 +63,6 @@ constexpr QSize windowSize(460, 640);
 constexpr int exposeTimeoutMs = 600'000;
 const QString variableName = u"name"_s;
 
-double threadCpuMilliseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 struct Timed
 {
     double wallMs;
@@ -78,19 +72,10 @@ struct Timed
 template <typename Work> Timed timed(Work&& work)
 {
     const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = threadCpuMilliseconds();
+    const double cpuStart = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
     work();
-    const double cpu = threadCpuMilliseconds() - cpuStart;
+    const double cpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     return { std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(), cpu };
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values.at(std::min(rank, values.size() - 1));
 }
 
 // Forgets the process's peak resident memory, so that the next peakResidentMegabytes() tells the peak from now on.
@@ -102,36 +87,15 @@ void resetPeakResident()
     }
 }
 
-// The process's peak resident memory in MB (VmHWM).
-double peakResidentMegabytes()
-{
-    std::FILE* file = std::fopen("/proc/self/status", "r");
-    if (!file)
-        return 0;
-    char line[256];
-    double peak = 0;
-    while (std::fgets(line, sizeof line, file)) {
-        long kilobytes = 0;
-        if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1)
-            peak = static_cast<double>(kilobytes) / 1024.0;
-    }
-    std::fclose(file);
-    return peak;
-}
-
-// Resident memory of the process in MB.
+// The process's resident memory now, and its peak since resetPeakResident(), in MB.
 double residentMegabytes()
 {
-    std::FILE* file = std::fopen("/proc/self/statm", "r");
-    if (!file)
-        return 0;
-    long size = 0;
-    long resident = 0;
-    const int read = std::fscanf(file, "%ld %ld", &size, &resident);
-    std::fclose(file);
-    if (read != 2)
-        return 0;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return statusMegabytes(getpid(), "VmRSS:");
+}
+
+double peakResidentMegabytes()
+{
+    return statusMegabytes(getpid(), "VmHWM:");
 }
 
 // `kilobytes` KB of prose in lines of about 70 characters, with one placeholder on the first line.

@@ -18,6 +18,7 @@
 //   LibrarySearchBenchmark [--prompts=10000,100000] [--benchmark_filter=...] [--benchmark_repetitions=3]
 
 #include "GeneratedLibrary.h"
+#include "Measurements.h"
 #include "design/LanternTheme.h"
 #include "storage/PromptRepository.h"
 #include "store/PromptStore.h"
@@ -54,15 +55,6 @@ namespace {
 constexpr QSize windowSize(460, 640);
 constexpr int waitTimeoutMs = 60'000;
 
-// CPU time of this thread, or of all the process's threads (the search shares long loops with a pooled thread):
-// what the work costs, whatever else the shared machine is running.
-double cpuMilliseconds(clockid_t clock)
-{
-    timespec now {};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // Wall and CPU time of one piece of work, all in milliseconds.
 struct Timed
 {
@@ -81,16 +73,6 @@ template <typename Work> Timed timed(Work&& work)
     const double allThreads = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - allThreadsStart;
     return { std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(), cpu,
              allThreads };
-}
-
-// Nearest-rank percentile of `values` (0 < fraction <= 1).
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values.at(std::min(rank, values.size() - 1));
 }
 
 void reportSpread(benchmark::State& state, const std::string& name, const std::vector<double>& values)

@@ -13,6 +13,7 @@
 //   McpBenchmark [--benchmark_repetitions=...]
 
 #include "GeneratedLibrary.h"
+#include "Measurements.h"
 #include "model/PromptDocumentCodec.h"
 
 #include <QByteArray>
@@ -99,19 +100,6 @@ double cpuMilliseconds(pid_t pid)
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
     return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-double statusMegabytes(pid_t pid, const char* field)
-{
-    QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toDouble()
-                / 1024.0;
-    }
-    return 0;
 }
 
 // The binary with `arguments`, its stdin and stdout piped to us, its stderr to /dev/null.

@@ -13,6 +13,7 @@
 // The folder is a temporary one on the file system of $TMPDIR (or /tmp): run it where the library lives.
 
 #include "GeneratedLibrary.h"
+#include "Measurements.h"
 #include "model/PromptDocumentCodec.h"
 #include "storage/PromptRepository.h"
 
@@ -47,17 +48,12 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 // the work itself costs.
 double processCpuMilliseconds()
 {
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    return cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
-double median(std::vector<double> values)
+double median(const std::vector<double>& values)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    return percentile(values, 0.5);
 }
 
 struct Library

@@ -16,6 +16,7 @@
 // change next to the build after it.
 
 #include "GeneratedLibrary.h"
+#include "Measurements.h"
 #include "model/PromptDocumentCodec.h"
 
 #include <QByteArray>
@@ -119,14 +120,7 @@ double processCpuSeconds(pid_t pid)
 
 double residentMegabytes(pid_t pid)
 {
-    QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return statusMegabytes(pid, "VmRSS:");
 }
 
 // Reads the child's stderr until the painted line arrives; false on timeout or when the child ends first.

@@ -26,6 +26,7 @@
 // same run: a build from before a change next to the build after it.
 
 #include "GeneratedLibrary.h"
+#include "Measurements.h"
 #include "XWindowObserver.h"
 #include "model/PromptDocumentCodec.h"
 #include "support/ChildProcess.h"
@@ -135,23 +136,7 @@ double milliseconds(Clock::duration duration)
 // The process's resident memory now, from /proc.
 double residentMegabytes(qint64 pid)
 {
-    QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5));
-    return values.at(at);
+    return statusMegabytes(pid, "VmRSS:");
 }
 
 void startToWindow(benchmark::State& state, const QString& program, const QStringList& arguments, int count)
