@@ -240,6 +240,28 @@ std::optional<QString> readBody(const Options& options)
     return text;
 }
 
+// The prompt options name; or the exit status when the library cannot be read or no single prompt fits the name.
+std::variant<PromptSnippet, int> namedPrompt(const PromptRepository& repository, const Options& options)
+{
+    const std::optional<QList<PromptSnippet>> prompts = readLibrary(repository, options);
+    if (!prompts)
+        return ExitStatus::libraryUnreadable;
+    const std::variant<qsizetype, int> found = findPrompt(*prompts, options);
+    if (const int* status = std::get_if<int>(&found))
+        return *status;
+    return prompts->at(std::get<qsizetype>(found));
+}
+
+// The text of the prompt options name, filled in with the values options give; or the exit status when the library
+// cannot be read, no single prompt fits the name, or the values are not usable.
+std::variant<QString, int> filledPrompt(const PromptRepository& repository, const Options& options)
+{
+    const std::variant<PromptSnippet, int> prompt = namedPrompt(repository, options);
+    if (const int* status = std::get_if<int>(&prompt))
+        return *status;
+    return filledText(std::get<PromptSnippet>(prompt), options);
+}
+
 } // namespace
 
 int list(const PromptRepository& repository, const Options& options)
@@ -280,27 +302,11 @@ int list(const PromptRepository& repository, const Options& options)
 
 int show(const PromptRepository& repository, const Options& options)
 {
-    const std::optional<QList<PromptSnippet>> prompts = readLibrary(repository, options);
-    if (!prompts)
-        return ExitStatus::libraryUnreadable;
-    const std::variant<qsizetype, int> found = findPrompt(*prompts, options);
-    if (const int* status = std::get_if<int>(&found))
+    const std::variant<PromptSnippet, int> prompt = namedPrompt(repository, options);
+    if (const int* status = std::get_if<int>(&prompt))
         return *status;
-    Console::writeOutput(prompts->at(std::get<qsizetype>(found)).body + u'\n');
+    Console::writeOutput(std::get<PromptSnippet>(prompt).body + u'\n');
     return ExitStatus::success;
-}
-
-// The text of the prompt options name, filled in with the values options give; or the exit status when the library
-// cannot be read, no single prompt fits the name, or the values are not usable.
-std::variant<QString, int> filledPrompt(const PromptRepository& repository, const Options& options)
-{
-    const std::optional<QList<PromptSnippet>> prompts = readLibrary(repository, options);
-    if (!prompts)
-        return ExitStatus::libraryUnreadable;
-    const std::variant<qsizetype, int> found = findPrompt(*prompts, options);
-    if (const int* status = std::get_if<int>(&found))
-        return *status;
-    return filledText(prompts->at(std::get<qsizetype>(found)), options);
 }
 
 int render(const PromptRepository& repository, const Options& options)
